@@ -1,0 +1,39 @@
+// The game's key texts: "" for no key, one byte for an ordinary key, "\0" followed by the
+// scan code for an extended key. The front-ends translate their key events through here.
+#pragma once
+
+#include <string>
+
+namespace vorlane::keys {
+
+// Scan codes of the extended keys.
+inline constexpr int kScanUp = 72;
+inline constexpr int kScanLeft = 75;
+inline constexpr int kScanRight = 77;
+inline constexpr int kScanDown = 80;
+inline constexpr int kScanHome = 71;
+inline constexpr int kScanEnd = 79;
+inline constexpr int kScanPageUp = 73;
+inline constexpr int kScanPageDown = 81;
+inline constexpr int kScanInsert = 82;
+inline constexpr int kScanDelete = 83;
+inline constexpr int kScanF1 = 59;  // F1..F10 are 59..68
+inline constexpr int kScanF11 = 133;
+inline constexpr int kScanF12 = 134;
+
+// "\0" followed by the scan code.
+std::string extended(int scanCode);
+// The scan code of function key n (1..12).
+int functionKeyScan(int n);
+
+inline const std::string kEnter = "\r";
+inline const std::string kEscape = "\x1b";
+inline const std::string kBackspace = "\b";
+inline const std::string kTab = "\t";
+inline const std::string kUp = std::string("\0H", 2);
+inline const std::string kDown = std::string("\0P", 2);
+inline const std::string kLeft = std::string("\0K", 2);
+inline const std::string kRight = std::string("\0M", 2);
+inline const std::string kPageDown = std::string("\0Q", 2);
+
+}  // namespace vorlane::keys

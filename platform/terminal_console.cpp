@@ -1,0 +1,1 @@
+// The terminal realisation of the console arrives with its own unit.

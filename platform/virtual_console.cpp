@@ -1,0 +1,115 @@
+#include "platform/virtual_console.hpp"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/cp437.hpp"
+
+namespace vorlane {
+
+VirtualConsole::VirtualConsole() = default;
+
+void VirtualConsole::type(const std::string& key) { queue_.push_back(key); }
+
+void VirtualConsole::type(std::initializer_list<std::string> keys) {
+  for (const std::string& key : keys) type(key);
+}
+
+void VirtualConsole::typeAfterPolls(long polls, const std::string& key) {
+  scheduled_.push_back(Scheduled{polls_ + polls, key});
+}
+
+void VirtualConsole::typeWhenWaiting(const std::string& key) { waiting_.push_back(key); }
+
+void VirtualConsole::typeWhenWaiting(std::initializer_list<std::string> keys) {
+  for (const std::string& key : keys) typeWhenWaiting(key);
+}
+
+std::string VirtualConsole::pollKey() {
+  if (onPoll) onPoll(*this);
+  // Keys scheduled for this poll arrive in the order they were scheduled.
+  for (auto it = scheduled_.begin(); it != scheduled_.end();) {
+    if (it->atPoll <= polls_) {
+      queue_.push_back(it->key);
+      it = scheduled_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (queue_.empty() && lastPollEmpty_ && !waiting_.empty()) {
+    queue_.push_back(waiting_.front());
+    waiting_.pop_front();
+  }
+  ++polls_;
+  if (queue_.empty()) {
+    lastPollEmpty_ = true;
+    if (scheduled_.empty() && waiting_.empty() && ++idlePolls_ > idlePollLimit) {
+      throw KeysExhausted{polls_};
+    }
+    return "";
+  }
+  lastPollEmpty_ = false;
+  idlePolls_ = 0;
+  std::string key = queue_.front();
+  queue_.pop_front();
+  return key;
+}
+
+void VirtualConsole::pause(int counts) {
+  idlePolls_ = 0;
+  pauses_.push_back(counts);
+  pauseCounts_ += counts;
+  elapsedMs_ += counts;
+}
+
+void VirtualConsole::playTone(int hz, float ticks) {
+  idlePolls_ = 0;
+  elapsedMs_ += ticks * 1000.0 / kTicksPerSecond;
+  sounds_.push_back(SoundEvent{SoundEvent::Kind::Tone, hz, ticks});
+  if (onSound) onSound(*this, sounds_.back());
+}
+
+void VirtualConsole::beep() {
+  idlePolls_ = 0;
+  elapsedMs_ += kBeepSeconds * 1000.0;
+  sounds_.push_back(SoundEvent{SoundEvent::Kind::Beep, kBeepHz, 0});
+  if (onSound) onSound(*this, sounds_.back());
+}
+
+void VirtualConsole::seedRandom(int seed) {
+  seeds_.push_back(seed);
+  Console::seedRandom(seed);
+}
+
+float VirtualConsole::nextRandom() { return random_ ? random_() : Console::nextRandom(); }
+
+std::string VirtualConsole::rowText(int row) const {
+  std::string text;
+  for (int column = 1; column <= VideoMemory::kColumns; ++column) {
+    text += static_cast<char>(cell(row, column).ch);
+  }
+  return text;
+}
+
+std::string VirtualConsole::dump() const {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string text = "screen (characters):\n";
+  std::string colours = "screen (foreground, background):\n";
+  for (int row = 1; row <= VideoMemory::kRows; ++row) {
+    char label[8];
+    std::snprintf(label, sizeof label, "%2d |", row);
+    text += label;
+    colours += label;
+    for (int column = 1; column <= VideoMemory::kColumns; ++column) {
+      const Cell& c = cell(row, column);
+      text += cp437::toUtf8(c.ch);
+      colours += kHex[c.fg & 15];
+      colours += kHex[c.bg & 15];
+    }
+    text += "|\n";
+    colours += "|\n";
+  }
+  return text + colours;
+}
+
+}  // namespace vorlane

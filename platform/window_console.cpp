@@ -1,0 +1,1 @@
+// The window realisation of the console arrives with its own unit.

@@ -1,0 +1,49 @@
+# Shared by scripts/play and scripts/test: Debian packages, configure and build.
+# Sourced, not run.
+
+# What building and playing need.
+VORLANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev
+  libfreetype-dev fonts-pc libgtest-dev)
+# What the tests need besides: tmux for the terminal, a headless X display and key presses
+# for the window, and the tools that check the package, the man page and the desktop entry.
+VORLANE_TEST_PACKAGES=(tmux xvfb xdotool x11-apps imagemagick sox python3 procps
+  dpkg-dev file man-db desktop-file-utils)
+
+vorlane_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Installs the Debian packages that are missing: with apt-get when running as root,
+# otherwise prints the line to run and stops.
+vorlane_install_packages() {
+  local missing=()
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing the Debian packages that are missing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq || true
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" || {
+      echo "error: apt-get could not install: ${missing[*]}" >&2
+      exit 1
+    }
+  else
+    echo "These Debian packages are missing: ${missing[*]}" >&2
+    echo "Install them with:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    echo "then run this command again." >&2
+    exit 1
+  fi
+}
+
+# Configures (once) and builds into build/ with the default preset.
+vorlane_build() {
+  cd "$vorlane_root" || exit 1
+  if [ ! -f build/build.ninja ]; then
+    cmake --preset default >/dev/null || { echo "error: cmake could not configure the build" >&2; exit 1; }
+  fi
+  cmake --build build -j "$(nproc)" "$@" || { echo "error: the build failed" >&2; exit 1; }
+}
