@@ -1,1 +1,13 @@
-// The terminal realisation of the console arrives with its own unit.
+#include <iostream>
+
+#include "platform/front_end.hpp"
+
+namespace vorlane {
+
+// Interim: the terminal realisation arrives with its own unit.
+int runInTerminal(const FrontEndOptions&) {
+  std::cerr << "vorlane: the terminal front-end is not built yet\n";
+  return 1;
+}
+
+}  // namespace vorlane
