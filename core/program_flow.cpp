@@ -55,6 +55,10 @@ void restartProgram(Game&, bool soundOn) { throw RestartRequested{soundOn}; }
 
 void runVorlane(Console& console) {
   Game game(console);
+  runVorlane(game);
+}
+
+void runVorlane(Game& game) {
   for (;;) {
     try {
       enterProgram(game);

@@ -9,6 +9,8 @@ namespace vorlane {
 // Runs the program from its start entry. It ends only by throwing ProgramEnded (the
 // player declined another game); restarts are handled inside.
 [[noreturn]] void runVorlane(Console& console);
+// The same on a game the caller holds, so that its state can be watched.
+[[noreturn]] void runVorlane(Game& game);
 
 // Abandons everything in progress and enters the flow again with a fresh state,
 // restartFlag true and soundAnswer "Y" or "N".

@@ -4,7 +4,7 @@
 
 namespace vorlane {
 
-// Interim: the sound question only; the pages arrive with the presentation.
+// Interim: the two questions only; the pages arrive with the presentation.
 void startUpPrompts(Game& game) {
   Console& con = game.console;
   for (;;) {
@@ -15,6 +15,11 @@ void startUpPrompts(Game& game) {
     while (key.empty()) key = con.pollKey();
     game.state.soundAnswer = key;
     if (key == "Y" || key == "y" || key == "N" || key == "n") break;
+  }
+  con.clearScreen();
+  con.locate(11, 18);
+  con.writeLine("Do you need instructions? Y=Yes N=No");
+  while (con.pollKey().empty()) {
   }
 }
 
