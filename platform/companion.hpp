@@ -1,12 +1,28 @@
 // Starting the companion program once this one has ended.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace vorlane {
 
-// Starts the companion program that `name` stands for, if one is configured or installed,
-// without a shell; returns the exit status this program should end with.
+// The environment variable that names the companion program (a path, never a command line).
+inline constexpr const char* kCompanionVariable = "VORLANE_COMPANION";
+
+// Where the companion program that `name` stands for is: the path `configured` names when it
+// is set and not empty (used as given, whether or not it exists), or else the file named
+// `name` in lower case inside `programDirectory` when one is there. Nothing when neither is.
+std::optional<std::string> findCompanion(const std::string& name, const char* configured,
+                                         const std::string& programDirectory);
+
+// The directory of the running executable, from /proc/self/exe; empty when it is unknown.
+std::string programDirectory();
+
+// Starts the companion program that `name` stands for, if one is configured through
+// VORLANE_COMPANION or installed beside the running executable: the process is replaced by
+// it, with no shell and no arguments, so this only returns when it could not be started.
+// Returns the exit status this program should end with: 0 when no companion is configured
+// or installed, 1 (after one line on stderr) when it could not be started.
 int startCompanion(const std::string& name);
 
 }  // namespace vorlane
