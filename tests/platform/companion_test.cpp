@@ -3,6 +3,7 @@
 // the process that starts it.
 #include "platform/companion.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -162,9 +163,13 @@ TEST_F(CompanionTest, TheSettingIsAPathAndNeverACommandLine) {
 }
 
 TEST_F(CompanionTest, StartsWithNoSignalBlocked) {
+  // grep reads the mask of its own process, which exec handed on unchanged (a shell would
+  // clear the mask itself and hide a fault).
   const fs::path companion = dir_ / "lobby";
-  writeFile(companion, "#!/bin/sh\ngrep SigBlk /proc/self/status > '" + marker_.string() + "'\n", kExecutable);
+  writeFile(companion, "#!/usr/bin/env -S grep -H SigBlk /proc/self/status\n", kExecutable);
   const ChildResult result = runInChild([&] {
+    const int out = open(marker_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (out < 0 || dup2(out, STDOUT_FILENO) < 0) return 90;
     sigset_t blocked;
     sigemptyset(&blocked);
     sigaddset(&blocked, SIGINT);
@@ -174,7 +179,8 @@ TEST_F(CompanionTest, StartsWithNoSignalBlocked) {
     return startCompanion("LOBBYRUN");
   });
   EXPECT_EQ(result.exitStatus, 0) << result.standardError;
-  EXPECT_EQ(readFile(marker_), "SigBlk:\t0000000000000000\n");
+  EXPECT_NE(readFile(marker_).find("/proc/self/status:SigBlk:\t0000000000000000\n"), std::string::npos)
+      << readFile(marker_);
 }
 
 TEST_F(CompanionTest, NothingConfiguredOrInstalledEndsWithStatusZero) {
