@@ -1,15 +1,84 @@
 #include "display/board_frame.hpp"
 
-namespace vorlane {
+#include <string>
 
-// Interim: the blue board and the version line only.
+namespace vorlane {
+namespace {
+
+const std::string kHorizontal31(31, '\xC4');
+const std::string kHorizontal5(5, '\xC4');
+
+// The brown-on-dark-grey box that reminds the player of the keys of the turn.
+void drawReminderBox(Console& con) {
+  con.setColor(6, 8);
+  // Hiding the cursor here keeps it hidden for the rest of the game.
+  con.locate(2, 5, 0);
+  con.writeText("\xDA");
+  con.writeText(kHorizontal31);
+  con.writeLine("\xBF");
+  for (int row = 3; row <= 7; ++row) {
+    con.locate(row, 5);
+    con.writeText("\xB3");
+    con.writeText(std::string(31, ' '));
+    con.writeText("\xB3");
+  }
+  con.locate(8, 5);
+  con.writeText("\xC0");
+  con.writeText(kHorizontal31);
+  con.writeText("\xD9");
+
+  con.locate(3, 6);
+  con.writeText("Press ");
+  con.writeText("\x1B");
+  con.writeText(" or ");
+  con.writeText("\x1A");
+  con.writeText(" to change the ROW");
+  con.locate(4, 6);
+  con.writeText("Press ");
+  con.writeText("\x19");
+  con.writeText(" to REMOVE a card");
+  con.locate(5, 6);
+  con.writeText("Press ");
+  con.writeText("\x18");
+  con.writeText(" to MOVE a card UP");
+  con.locate(6, 6);
+  con.writeText("Press <ENTER> to DEAL NEXT ROW");
+  con.locate(7, 6);
+  con.writeText("Press <Q> to QUIT the GAME");
+}
+
+// The back of a card standing for the cards not yet dealt.
+void drawDeckPicture(Console& con) {
+  con.setColor(0, 7);
+  con.locate(10, 17);
+  con.writeText("\xDA");
+  con.writeText(kHorizontal5);
+  con.writeText("\xBF");
+  for (int row = 11; row <= 15; ++row) {
+    con.locate(row, 17);
+    con.writeText("\xB3");
+    con.setColor(4);
+    con.writeText(std::string(5, '\xB1'));
+    con.setColor(0);
+    con.writeText("\xB3");
+  }
+  con.locate(16, 17);
+  con.writeText("\xC0");
+  con.writeText(kHorizontal5);
+  con.writeText("\xD9");
+}
+
+}  // namespace
+
 void drawBoardFrame(Game& game) {
   Console& con = game.console;
   con.setColor(7, 1, 1);
   con.clearScreen();
   con.locate(1, 5);
   con.writeLine("VORLANE - VER881121QR");
-  con.locate(2, 5, 0);
+  drawReminderBox(con);
+  drawDeckPicture(con);
+  // The colour the main loop begins with.
   con.setColor(0, 1);
 }
 

@@ -3,24 +3,112 @@
 #include <string>
 
 #include "core/end_of_game.hpp"
+#include "core/rules.hpp"
 
 namespace vorlane {
+namespace {
 
-// Interim: Enter deals, Q or q quits; the pointer arrives with the board.
+// Screen column of the arrow over tableau column 1 and 4: the middle of the card.
+constexpr int kFirstPointerScreenColumn = 46;
+constexpr int kLastPointerScreenColumn = 70;
+
+// Keys typed before the wait began (during deals, redraws, tones or the illegal-move
+// pause) are discarded; then the first key typed counts.
+std::string waitForKey(Console& con) {
+  while (!con.pollKey().empty()) {
+  }
+  std::string key;
+  while (key.empty()) key = con.pollKey();
+  return key;
+}
+
+}  // namespace
+
+TurnAction decideKey(std::string_view key) {
+  if (key.empty()) return TurnAction::Ignore;
+  const char last = key.back();
+  const bool accepted = last == 'K' || last == 'M' || last == 'P' || key == "\r" || key == "\x1b" ||
+                        last == 'H' || key == "Q" || key == "q";
+  if (!accepted) return TurnAction::Ignore;
+  if (key == "Q" || key == "q") return TurnAction::Quit;
+  if (key == "\r") return TurnAction::Deal;
+  if (last == 'M') return TurnAction::Right;
+  if (last == 'K') return TurnAction::Left;
+  if (last == 'P') return TurnAction::Remove;
+  if (last == 'H') return TurnAction::MoveUp;
+  return TurnAction::Repaint;
+}
+
 void playerTurn(Game& game) {
-  game.state.pointerScreenColumn = 46;
-  game.state.pointerColumn = 1;
+  GameState& s = game.state;
+  // Every turn starts over column 1.
+  s.pointerScreenColumn = kFirstPointerScreenColumn;
+  s.pointerColumn = 1;
+  drawPointer(game);
   for (;;) {
-    while (!game.console.pollKey().empty()) {
+    const std::string key = waitForKey(game.console);
+    switch (decideKey(key)) {
+      case TurnAction::Ignore:
+        break;
+      case TurnAction::Quit:
+        // The pointer stays on the screen beside the verdict.
+        endOfGame(game);
+      case TurnAction::Deal:
+        erasePointer(game);
+        return;
+      case TurnAction::Right:
+        erasePointer(game);
+        s.pointerScreenColumn += 8;
+        s.pointerColumn += 1;
+        if (s.pointerColumn > kColumnsOfCards) {
+          s.pointerScreenColumn = kFirstPointerScreenColumn;
+          s.pointerColumn = 1;
+        }
+        drawPointer(game);
+        break;
+      case TurnAction::Left:
+        erasePointer(game);
+        s.pointerScreenColumn -= 8;
+        s.pointerColumn -= 1;
+        if (s.pointerColumn < 1) {
+          s.pointerScreenColumn = kLastPointerScreenColumn;
+          s.pointerColumn = kColumnsOfCards;
+        }
+        drawPointer(game);
+        break;
+      case TurnAction::Remove:
+        tryRemove(game);
+        erasePointer(game);
+        drawPointer(game);
+        break;
+      case TurnAction::MoveUp: {
+        const int countBefore = s.columnCounts[s.pointerColumn];
+        tryMoveUp(game);
+        // A move ends with the pointer erased before it is drawn again; a refused one not.
+        if (s.columnCounts[s.pointerColumn] != countBefore) erasePointer(game);
+        drawPointer(game);
+        break;
+      }
+      case TurnAction::Repaint:
+        erasePointer(game);
+        drawPointer(game);
+        break;
     }
-    std::string key;
-    while (key.empty()) key = game.console.pollKey();
-    if (key == "Q" || key == "q") endOfGame(game);
-    if (key == "\r") return;
   }
 }
 
-void drawPointer(Game&) {}
-void erasePointer(Game&) {}
+void drawPointer(Game& game) {
+  Console& con = game.console;
+  con.setColor(14, 1);
+  con.locate(1, game.state.pointerScreenColumn);
+  con.writeText("\x19");
+  // Left active while the turn waits; the rules start from it.
+  con.setColor(0, 1);
+}
+
+void erasePointer(Game& game) {
+  game.console.locate(1, game.state.pointerScreenColumn);
+  game.console.writeLine(" ");
+}
 
 }  // namespace vorlane

@@ -1,9 +1,28 @@
 // The player's turn between two deals: the pointer over the columns and the keys.
 #pragma once
 
+#include <string_view>
+
 #include "core/game_state.hpp"
 
 namespace vorlane {
+
+// What the turn does with one key text.
+enum class TurnAction {
+  Ignore,   // outside the eight keys of the turn: not even the pointer is repainted
+  Quit,     // "Q" or "q": the game is judged at once
+  Deal,     // Enter: the turn ends and the next row is dealt
+  Right,    // last character "M"
+  Left,     // last character "K"
+  Remove,   // last character "P"
+  MoveUp,   // last character "H"
+  Repaint,  // Esc: accepted, the pointer is repainted where it is
+};
+
+// The eight-way key filter and the dispatch choice. The arrows are recognised by the last
+// character alone (so "K", "M", "P", "H" typed as letters act as arrows); quit, Enter and
+// Esc must be the whole key text.
+TurnAction decideKey(std::string_view key);
 
 // Returns on Enter; Q or q enters endOfGame and does not return.
 void playerTurn(Game& game);
