@@ -1,0 +1,106 @@
+#include "display/board_frame.hpp"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "platform/cp437.hpp"
+#include "tests/support/screen.hpp"
+
+namespace vorlane {
+namespace {
+
+using testing::GameFixture;
+
+// The board the frame should leave, cell by cell: blank light grey on blue wherever
+// nothing is written.
+class ExpectedScreen {
+ public:
+  ExpectedScreen() { cells_.fill(Cell{' ', 7, 1}); }
+  void put(int row, int column, const std::string& bytes, int fg, int bg) {
+    for (const char ch : bytes) at(row, column++) = Cell{static_cast<std::uint8_t>(ch), static_cast<std::uint8_t>(fg),
+                                                         static_cast<std::uint8_t>(bg)};
+  }
+  Cell& at(int row, int column) { return cells_[(row - 1) * 80 + (column - 1)]; }
+  std::vector<std::string> text() const {
+    std::vector<std::string> rows;
+    for (int row = 0; row < 25; ++row) {
+      std::string line;
+      for (int column = 0; column < 80; ++column) line += cp437::toUtf8(cells_[row * 80 + column].ch);
+      rows.push_back(line);
+    }
+    return rows;
+  }
+  std::vector<std::string> colours() const {
+    static const char* kHex = "0123456789ABCDEF";
+    std::vector<std::string> rows;
+    for (int row = 0; row < 25; ++row) {
+      std::string line;
+      for (int column = 0; column < 80; ++column) {
+        if (column > 0) line += ' ';
+        line += kHex[cells_[row * 80 + column].fg];
+        line += kHex[cells_[row * 80 + column].bg];
+      }
+      rows.push_back(line);
+    }
+    return rows;
+  }
+
+ private:
+  std::array<Cell, 25 * 80> cells_{};
+};
+
+ExpectedScreen expectedBoard() {
+  ExpectedScreen s;
+  s.put(1, 5, "VORLANE - VER881121QR", 7, 1);
+  s.put(2, 5, "\xDA" + std::string(31, '\xC4') + "\xBF", 6, 8);
+  for (int row = 3; row <= 7; ++row) s.put(row, 5, "\xB3" + std::string(31, ' ') + "\xB3", 6, 8);
+  s.put(8, 5, "\xC0" + std::string(31, '\xC4') + "\xD9", 6, 8);
+  s.put(3, 6, "Press \x1B or \x1A to change the ROW", 6, 8);
+  s.put(4, 6, "Press \x19 to REMOVE a card", 6, 8);
+  s.put(5, 6, "Press \x18 to MOVE a card UP", 6, 8);
+  s.put(6, 6, "Press <ENTER> to DEAL NEXT ROW", 6, 8);
+  s.put(7, 6, "Press <Q> to QUIT the GAME", 6, 8);
+  s.put(10, 17, "\xDA\xC4\xC4\xC4\xC4\xC4\xBF", 0, 7);
+  for (int row = 11; row <= 15; ++row) {
+    s.put(row, 17, "\xB3", 0, 7);
+    s.put(row, 18, std::string(5, '\xB1'), 4, 7);
+    s.put(row, 23, "\xB3", 0, 7);
+  }
+  s.put(16, 17, "\xC0\xC4\xC4\xC4\xC4\xC4\xD9", 0, 7);
+  return s;
+}
+
+TEST(BoardFrame, TheWholeScreenRightAfterTheFrame) {
+  GameFixture f;
+  // As the game set-up leaves it: the shuffling message in 7 on 0, cursor shown.
+  f.console.setColor(7, 0);
+  f.console.clearScreen();
+  f.console.writeLine("SHUFFLING... PLEASE WAIT");
+  drawBoardFrame(f.game);
+
+  const ExpectedScreen expected = expectedBoard();
+  EXPECT_EQ(testing::blockText(f.console, 1, 1, 25, 80), expected.text()) << f.console.dump();
+  EXPECT_EQ(testing::blockColours(f.console, 1, 1, 25, 80), expected.colours()) << f.console.dump();
+
+  const VideoMemory& video = f.console.video();
+  EXPECT_EQ(video.border(), 1);
+  EXPECT_FALSE(video.cursorVisible());
+  EXPECT_EQ(video.foreground(), 0);
+  EXPECT_EQ(video.background(), 1);
+  EXPECT_EQ(video.scrollCount(), 0);
+}
+
+TEST(BoardFrame, ReminderLinesHaveTheirLengthsAndStayInsideTheBox) {
+  GameFixture f;
+  drawBoardFrame(f.game);
+  const std::array<std::pair<int, std::size_t>, 5> lengths = {{{3, 30}, {4, 24}, {5, 25}, {6, 30}, {7, 26}}};
+  for (const auto& [row, length] : lengths) {
+    const std::string inner = testing::rowBytes(f.console, row, 6, 31);
+    EXPECT_EQ(inner.find_last_not_of(' ') + 1, length) << "row " << row;
+  }
+}
+
+}  // namespace
+}  // namespace vorlane
