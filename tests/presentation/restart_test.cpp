@@ -37,11 +37,16 @@ std::vector<std::string> shown(const RecordingConsole& console) {
 TEST(RestartTest, StartShowsTitleAndQuestionsAndARestartSkipsThem) {
   for (int equipment : {kEquipmentColor, kEquipmentMonochrome}) {
     RecordingConsole console;
+    Game game{console};
     console.setEquipmentByte(equipment);
     console.typeWhenWaiting({"x", "y", "Y", "1", "2", "3", "4", "q", "Y", "q", "N"});
+    std::vector<std::string> answers;
+    console.onKeyTaken = [&game, &answers](RecordingConsole&, const std::string&) {
+      answers.push_back(game.state.soundAnswer);
+    };
     std::string companion;
     try {
-      runVorlane(console);
+      runVorlane(game);
     } catch (const ProgramEnded& ended) {
       companion = ended.companion;
     }
@@ -52,6 +57,8 @@ TEST(RestartTest, StartShowsTitleAndQuestionsAndARestartSkipsThem) {
         "play again"};
     EXPECT_EQ(shown(console), expected) << "equipment byte " << equipment;
     EXPECT_EQ(console.keysNotYetTyped(), 0u);
+    // The "y" typed at the start carries over as "Y": sound stays on.
+    EXPECT_EQ(answers, (std::vector<std::string>{"", "", "y", "y", "y", "y", "y", "y", "y", "Y", "Y"}));
     // The title's pauses come once only, and only on a colour adapter.
     EXPECT_EQ(console.pauseCounts(), equipment == kEquipmentColor ? 500 + 87 * 40 : 0);
   }
