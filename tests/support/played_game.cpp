@@ -1,0 +1,49 @@
+#include "tests/support/played_game.hpp"
+
+#include <random>
+
+#include "core/program_flow.hpp"
+#include "tests/support/screen.hpp"
+
+namespace vorlane::testing {
+
+PlayedGame::PlayedGame(unsigned deckSeed, bool soundOn) {
+  console.setRandom([rng = std::mt19937(deckSeed)]() mutable {
+    // 24 random bits: strictly below 1 in single precision.
+    return static_cast<float>(rng() >> 8) / 16777216.0f;
+  });
+  game.state.restartFlag = true;
+  static const std::string kYes = "Y";
+  static const std::string kNo = "N";
+  game.state.soundAnswer = soundOn ? kYes : kNo;
+}
+
+bool PlayedGame::atPlayAgain(const VirtualConsole& console) {
+  return rowBytes(console, 23, 9, 24) == " PLAY AGAIN? Y=Yes N=No ";
+}
+
+std::string PlayedGame::play() {
+  console.onPoll = [this](VirtualConsole& con) {
+    const bool keyOnItsWay = con.keysWaiting() != 0 || con.keysNotYetTyped() != 0;
+    if (atPlayAgain(con)) {
+      // A key typed ahead answers the question by itself.
+      promptScreen.video() = con.video();
+      reachedPlayAgain = true;
+      if (!keyOnItsWay) con.typeWhenWaiting("N");
+      return;
+    }
+    if (keyOnItsWay) return;
+    ++waits;
+    if (atEveryWait) atEveryWait(*this);
+    const std::string key = chooseKey(*this);
+    keysTyped.push_back(key);
+    con.typeWhenWaiting(key);
+  };
+  try {
+    enterProgram(game);
+  } catch (const ProgramEnded& ended) {
+    return ended.companion;
+  }
+}
+
+}  // namespace vorlane::testing
