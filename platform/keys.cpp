@@ -1,5 +1,13 @@
 #include "platform/keys.hpp"
 
+// Only the key code constants of curses are used here.
+#define NCURSES_NOMACROS
+#include <curses.h>
+
+#include <array>
+
+#include "platform/cp437.hpp"
+
 namespace vorlane::keys {
 
 std::string extended(int scanCode) {
@@ -12,6 +20,98 @@ int functionKeyScan(int n) {
   if (n == 11) return kScanF11;
   if (n == 12) return kScanF12;
   return kScanF1 + n - 1;
+}
+
+std::string keyText(HostKey key) {
+  switch (key) {
+    case HostKey::Up: return extended(kScanUp);
+    case HostKey::Down: return extended(kScanDown);
+    case HostKey::Left: return extended(kScanLeft);
+    case HostKey::Right: return extended(kScanRight);
+    case HostKey::Home: return extended(kScanHome);
+    case HostKey::End: return extended(kScanEnd);
+    case HostKey::PageUp: return extended(kScanPageUp);
+    case HostKey::PageDown: return extended(kScanPageDown);
+    case HostKey::Insert: return extended(kScanInsert);
+    case HostKey::Delete: return extended(kScanDelete);
+    case HostKey::F1: case HostKey::F2: case HostKey::F3: case HostKey::F4:
+    case HostKey::F5: case HostKey::F6: case HostKey::F7: case HostKey::F8:
+    case HostKey::F9: case HostKey::F10: case HostKey::F11: case HostKey::F12:
+      return extended(functionKeyScan(static_cast<int>(key) - static_cast<int>(HostKey::F1) + 1));
+    case HostKey::Enter: return kEnter;
+    case HostKey::Escape: return kEscape;
+    case HostKey::Backspace: return kBackspace;
+    case HostKey::Tab: return kTab;
+    case HostKey::ShiftTab: return extended(kScanShiftTab);
+  }
+  return {};
+}
+
+namespace {
+
+// The code page 437 byte of a character above ASCII, 0 where the PC has none.
+std::uint8_t cp437Byte(char32_t ch) {
+  static const std::array<char32_t, 128> kHigh = [] {
+    std::array<char32_t, 128> table{};
+    for (int byte = 128; byte < 256; ++byte) table[byte - 128] = cp437::toUnicode(static_cast<std::uint8_t>(byte));
+    return table;
+  }();
+  for (int i = 0; i < 128; ++i) {
+    if (kHigh[i] == ch) return static_cast<std::uint8_t>(128 + i);
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::optional<std::string> characterText(char32_t ch) {
+  switch (ch) {
+    case U'\r':
+    case U'\n':  // some terminals and pipes send a line feed for Enter
+      return kEnter;
+    case 0x7F:  // what the Backspace key sends on most terminals
+    case 0x08:
+      return kBackspace;
+    case 0x1B: return kEscape;
+    case U'\t': return kTab;
+    default: break;
+  }
+  if (ch == 0) return std::nullopt;
+  if (ch < 0x80) return std::string(1, static_cast<char>(ch));
+  if (const std::uint8_t byte = cp437Byte(ch); byte != 0) return std::string(1, static_cast<char>(byte));
+  return std::nullopt;
+}
+
+std::optional<std::string> cursesKeyText(int keyCode) {
+  if (keyCode >= KEY_F(1) && keyCode <= KEY_F(12)) {
+    return keyText(static_cast<HostKey>(static_cast<int>(HostKey::F1) + keyCode - KEY_F(1)));
+  }
+  switch (keyCode) {
+    case KEY_UP: return keyText(HostKey::Up);
+    case KEY_DOWN: return keyText(HostKey::Down);
+    case KEY_LEFT: return keyText(HostKey::Left);
+    case KEY_RIGHT: return keyText(HostKey::Right);
+    case KEY_HOME:
+    case KEY_A1:    // keypad 7
+    case KEY_FIND:  // Home on terminals in VT220 mode
+      return keyText(HostKey::Home);
+    case KEY_END:
+    case KEY_C1:      // keypad 1
+    case KEY_SELECT:  // End on terminals in VT220 mode
+      return keyText(HostKey::End);
+    case KEY_PPAGE:
+    case KEY_A3:  // keypad 9
+      return keyText(HostKey::PageUp);
+    case KEY_NPAGE:
+    case KEY_C3:  // keypad 3
+      return keyText(HostKey::PageDown);
+    case KEY_IC: return keyText(HostKey::Insert);
+    case KEY_DC: return keyText(HostKey::Delete);
+    case KEY_ENTER: return keyText(HostKey::Enter);
+    case KEY_BACKSPACE: return keyText(HostKey::Backspace);
+    case KEY_BTAB: return keyText(HostKey::ShiftTab);
+    default: return std::nullopt;  // KEY_MOUSE, KEY_RESIZE and everything unknown
+  }
 }
 
 }  // namespace vorlane::keys

@@ -1,7 +1,10 @@
 // The game's key texts: "" for no key, one byte for an ordinary key, "\0" followed by the
-// scan code for an extended key. The front-ends translate their key events through here.
+// scan code for an extended key. The front-ends translate their key events through here:
+// the terminal hands in curses key codes and typed characters, the window maps its own key
+// symbols onto HostKey. One table, so both front-ends give the game the same texts.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace vorlane::keys {
@@ -20,6 +23,7 @@ inline constexpr int kScanDelete = 83;
 inline constexpr int kScanF1 = 59;  // F1..F10 are 59..68
 inline constexpr int kScanF11 = 133;
 inline constexpr int kScanF12 = 134;
+inline constexpr int kScanShiftTab = 15;
 
 // "\0" followed by the scan code.
 std::string extended(int scanCode);
@@ -35,5 +39,27 @@ inline const std::string kDown = std::string("\0P", 2);
 inline const std::string kLeft = std::string("\0K", 2);
 inline const std::string kRight = std::string("\0M", 2);
 inline const std::string kPageDown = std::string("\0Q", 2);
+
+// The keys of a host keyboard that are not plain characters, independent of any library.
+enum class HostKey {
+  Up, Down, Left, Right,
+  Home, End, PageUp, PageDown, Insert, Delete,
+  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Enter,        // Enter, Return and keypad Enter alike
+  Escape, Backspace, Tab, ShiftTab,
+};
+
+// The key text the game receives for a host key.
+std::string keyText(HostKey key);
+
+// The key text for a typed character (a Unicode code point): printable ASCII as typed, so
+// "Y" and "y" stay distinct; the control characters of Enter, Esc, Backspace and Tab as the
+// PC gives them; other control codes as their byte. Characters beyond ASCII become their
+// code page 437 byte where the PC has one. nullopt when the game could not receive it.
+std::optional<std::string> characterText(char32_t ch);
+
+// The key text for a curses key code (KEY_UP, KEY_F(1), ...); nullopt for codes that are
+// not keys of the game's keyboard (mouse events, resizes, unknown sequences).
+std::optional<std::string> cursesKeyText(int keyCode);
 
 }  // namespace vorlane::keys

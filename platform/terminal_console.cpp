@@ -1,13 +1,477 @@
-#include <iostream>
+#include "platform/terminal_console.hpp"
 
-#include "platform/front_end.hpp"
+// Functions only: the curses macros (clear, erase, move, ...) would rewrite our own calls.
+#define NCURSES_NOMACROS
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <iostream>
+#include <stdexcept>
+
+#include "core/program_flow.hpp"
+#include "platform/companion.hpp"
+#include "platform/keys.hpp"
 
 namespace vorlane {
+namespace {
 
-// Interim: the terminal realisation arrives with its own unit.
-int runInTerminal(const FrontEndOptions&) {
-  std::cerr << "vorlane: the terminal front-end is not built yet\n";
-  return 1;
+constexpr int kGoneStatus = 128 + SIGHUP;
+constexpr int kInterruptStatus = 128 + SIGINT;
+constexpr int kHoldWaitMs = 100;
+// Reads that find nothing although the input reports ready, in a row, before the input
+// counts as ended.
+constexpr int kDeadInputReads = 3;
+
+// What the signal handlers share with the console. One terminal console runs at a time.
+volatile std::sig_atomic_t gStopSignal = 0;
+volatile std::sig_atomic_t gSuspendWanted = 0;
+volatile std::sig_atomic_t gContinued = 0;
+int gWakeRead = -1;
+int gWakeWrite = -1;
+int gTerminalFd = -1;
+termios gShellModes{};
+bool gHaveShellModes = false;
+char gRestoreSequence[256];
+std::size_t gRestoreLength = 0;
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction gSavedStop[4];
+struct sigaction gSavedSuspend;
+struct sigaction gSavedContinue;
+std::terminate_handler gSavedTerminate = nullptr;
+
+void wake() {
+  const int saved = errno;
+  if (gWakeWrite >= 0) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(gWakeWrite, &byte, 1);
+  }
+  errno = saved;
+}
+
+// The terminal as the shell left it, with nothing but async-signal-safe calls: for a
+// second stop signal while the first is still being handled, and for std::terminate.
+void emergencyRestore() {
+  if (gTerminalFd < 0) return;
+  [[maybe_unused]] const ssize_t written = write(gTerminalFd, gRestoreSequence, gRestoreLength);
+  if (gHaveShellModes) tcsetattr(gTerminalFd, TCSANOW, &gShellModes);
+}
+
+extern "C" void onStopSignal(int signal) {
+  if (gStopSignal != 0) {
+    emergencyRestore();
+    _exit(128 + signal);
+  }
+  gStopSignal = signal;
+  wake();
+}
+
+extern "C" void onSuspend(int) {
+  gSuspendWanted = 1;
+  wake();
+}
+
+extern "C" void onContinue(int) {
+  gContinued = 1;
+  wake();
+}
+
+void installHandler(int signal, void (*handler)(int), struct sigaction* saved) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a wait in poll() ends when a signal comes
+  sigaction(signal, &action, saved);
+}
+
+// Appends a terminfo string without its padding marks ("$<5>"), which only tputs reads.
+void appendCapability(const char* name) {
+  char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+  for (const char* p = value; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* close = std::strchr(p, '>');
+      if (close != nullptr) {
+        p = close;
+        continue;
+      }
+    }
+    if (gRestoreLength < sizeof gRestoreSequence) gRestoreSequence[gRestoreLength++] = *p;
+  }
+}
+
+void drainWakePipe() {
+  char buffer[64];
+  while (read(gWakeRead, buffer, sizeof buffer) > 0) {
+  }
+}
+
+}  // namespace
+
+bool useUtf8Characters() {
+  std::setlocale(LC_ALL, "");
+  if (std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) return true;
+  for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+    if (std::setlocale(LC_CTYPE, name) != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TerminalConsole::TerminalConsole(const FrontEndOptions& options, TerminalTuning tuning)
+    : TerminalConsole(options, STDIN_FILENO, STDOUT_FILENO, tuning) {}
+
+TerminalConsole::TerminalConsole(const FrontEndOptions& options, int inputFd, int outputFd, TerminalTuning tuning)
+    : tuning_(tuning), inputFd_(inputFd), outputFd_(outputFd), monochromeWanted_(options.monochrome) {
+  try {
+    open(options);
+  } catch (...) {
+    close();
+    throw;
+  }
+}
+
+TerminalConsole::~TerminalConsole() { close(); }
+
+void TerminalConsole::open(const FrontEndOptions&) {
+  useUtf8Characters();
+  // The audio device opens before curses takes the screen, so nothing it prints can land
+  // in the game's picture.
+  if (tuning_.sound) speaker_.emplace();
+
+  gStopSignal = 0;
+  gSuspendWanted = 0;
+  gContinued = 0;
+  gHaveShellModes = tcgetattr(outputFd_, &gShellModes) == 0;
+  int wake[2];
+  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot create a pipe");
+  gWakeRead = wake[0];
+  gWakeWrite = wake[1];
+  for (int i = 0; i < 4; ++i) installHandler(kStopSignals[i], onStopSignal, &gSavedStop[i]);
+  installHandler(SIGTSTP, onSuspend, &gSavedSuspend);
+  installHandler(SIGCONT, onContinue, &gSavedContinue);
+
+  const int in = dup(inputFd_);
+  const int out = dup(outputFd_);
+  in_ = in >= 0 ? fdopen(in, "r") : nullptr;
+  out_ = out >= 0 ? fdopen(out, "w") : nullptr;
+  if (in_ == nullptr || out_ == nullptr) {
+    if (in_ == nullptr && in >= 0) ::close(in);
+    if (out_ == nullptr && out >= 0) ::close(out);
+    throw std::runtime_error("cannot open the terminal");
+  }
+  SCREEN* screen = newterm(nullptr, out_, in_);
+  if (screen == nullptr) {
+    const char* term = std::getenv("TERM");
+    throw std::runtime_error(std::string("the terminal type \"") + (term ? term : "") +
+                             "\" is not known here; set TERM (e.g. TERM=xterm-256color) or play in a window "
+                             "with --window");
+  }
+  screen_ = screen;
+  set_term(screen);
+  gTerminalFd = outputFd_;
+  gRestoreLength = 0;
+  appendCapability("sgr0");
+  appendCapability("cnorm");
+  appendCapability("rmkx");
+  appendCapability("rmcup");
+  gSavedTerminate = std::set_terminate([] {
+    emergencyRestore();
+    std::abort();
+  });
+
+  cbreak();  // Ctrl-C, Ctrl-Z and Ctrl-\ stay signals
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  set_escdelay(tuning_.escapeDelayMs);
+  curs_set(0);
+  cursorShown_ = 0;
+  if (has_colors()) start_color();
+  depth_ = terminal::depthFor(has_colors() ? COLORS : 0, monochromeWanted_);
+}
+
+void TerminalConsole::close() {
+  if (screen_ != nullptr) {
+    set_term(static_cast<SCREEN*>(screen_));
+    endwin();
+    delscreen(static_cast<SCREEN*>(screen_));
+    screen_ = nullptr;
+    std::set_terminate(gSavedTerminate);
+  }
+  if (in_ != nullptr) std::fclose(in_);
+  if (out_ != nullptr) std::fclose(out_);
+  in_ = nullptr;
+  out_ = nullptr;
+  if (gWakeRead >= 0) {
+    for (int i = 0; i < 4; ++i) sigaction(kStopSignals[i], &gSavedStop[i], nullptr);
+    sigaction(SIGTSTP, &gSavedSuspend, nullptr);
+    sigaction(SIGCONT, &gSavedContinue, nullptr);
+    ::close(gWakeRead);
+    ::close(gWakeWrite);
+    gWakeRead = -1;
+    gWakeWrite = -1;
+  }
+  gTerminalFd = -1;
+  speaker_.reset();
+}
+
+bool TerminalConsole::tooSmall() const {
+  return COLS < terminal::kNeededColumns || LINES < terminal::kNeededLines;
+}
+
+void TerminalConsole::serviceSignals() {
+  if (gStopSignal != 0) throw TerminalLeft{gStopSignal == SIGHUP ? kGoneStatus : 128 + gStopSignal};
+  if (gSuspendWanted != 0) {
+    gSuspendWanted = 0;
+    suspend();
+  }
+  if (gContinued != 0) {
+    // Stopped and continued from outside: the shell may have changed the terminal.
+    gContinued = 0;
+    reset_prog_mode();
+    repaintAll_ = true;
+  }
+}
+
+void TerminalConsole::suspend() {
+  endwin();  // the shell gets its terminal back while we are stopped
+  struct sigaction mine {};
+  struct sigaction standard {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(SIGTSTP, &standard, &mine);
+  raise(SIGTSTP);
+  sigaction(SIGTSTP, &mine, nullptr);
+  gContinued = 0;
+  present(true);
+}
+
+void TerminalConsole::drawCell(int line, int column, const terminal::TerminalCell& cell) {
+  const terminal::CellStyle style = terminal::styleFor(cell.fg, cell.bg, depth_);
+  attr_t attributes = A_NORMAL;
+  if (style.bold) attributes |= A_BOLD;
+  if (style.reverse) attributes |= A_REVERSE;
+  int pair = 0;
+  if (style.fg >= 0) pair = std::max(0, alloc_pair(style.fg, style.bg));
+  const wchar_t text[2] = {style.blank ? L' ' : static_cast<wchar_t>(cell.ch), L'\0'};
+  cchar_t character;
+  setcchar(&character, text, attributes, 0, &pair);
+  mvwadd_wch(stdscr, line, column, &character);
+}
+
+void TerminalConsole::present(bool everything) {
+  const int columns = COLS;
+  const int lines = LINES;
+  const bool resized = columns != shownColumns_ || lines != shownLines_;
+  everything = everything || repaintAll_;
+  if (presentedOnce_ && !everything && !resized && video().changeCount() == presentedChange_) return;
+  std::vector<terminal::TerminalCell> cells = terminal::composeScreen(video(), columns, lines);
+  if (everything || resized) {
+    shown_.clear();
+    if (everything) clearok(curscr, TRUE);
+  }
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (!shown_.empty() && shown_[i] == cells[i]) continue;
+    drawCell(static_cast<int>(i) / columns, static_cast<int>(i) % columns, cells[i]);
+  }
+  shown_ = std::move(cells);
+  shownColumns_ = columns;
+  shownLines_ = lines;
+  int cursorLine = 0;
+  int cursorColumn = 0;
+  const bool cursor = terminal::cursorPosition(video(), columns, lines, cursorLine, cursorColumn);
+  if (cursor) wmove(stdscr, cursorLine, cursorColumn);
+  leaveok(stdscr, cursor ? FALSE : TRUE);
+  if ((cursor ? 1 : 0) != cursorShown_) {
+    curs_set(cursor ? 1 : 0);
+    cursorShown_ = cursor ? 1 : 0;
+  }
+  wnoutrefresh(stdscr);
+  doupdate();
+  presentedChange_ = video().changeCount();
+  presentedOnce_ = true;
+  repaintAll_ = false;
+}
+
+bool TerminalConsole::readTypedKeys() {
+  bool any = false;
+  wtimeout(stdscr, 0);
+  for (;;) {
+    wint_t ch = 0;
+    const int result = wget_wch(stdscr, &ch);
+    if (result == ERR) break;
+    any = true;
+    if (result == KEY_CODE_YES) {
+      if (ch == KEY_RESIZE) {
+        repaintAll_ = true;
+      } else if (ch == KEY_MOUSE) {
+        MEVENT event;
+        getmouse(&event);
+      } else if (std::optional<std::string> key = keys::cursesKeyText(static_cast<int>(ch))) {
+        keys_.push_back(*key);
+      }
+      continue;
+    }
+    if (ch == 3) throw TerminalLeft{kInterruptStatus};  // Ctrl-C where the terminal sends no signal
+    if (std::optional<std::string> key = keys::characterText(static_cast<char32_t>(ch))) keys_.push_back(*key);
+  }
+  return any;
+}
+
+void TerminalConsole::waitForInput(int ms) {
+  pollfd fds[2] = {{fileno(in_), POLLIN, 0}, {gWakeRead, POLLIN, 0}};
+  const int ready = ::poll(fds, 2, ms);
+  if (ready <= 0) return;
+  if (fds[1].revents != 0) drainWakePipe();
+  if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw TerminalLeft{kGoneStatus};
+  if ((fds[0].revents & POLLIN) == 0) return;
+  if (readTypedKeys()) {
+    emptyReadsWhileReadable_ = 0;
+    return;
+  }
+  // Ready but nothing to read: an input that has ended reads as ready for ever.
+  int pending = 0;
+  if (ioctl(fileno(in_), FIONREAD, &pending) == 0 && pending == 0 &&
+      ++emptyReadsWhileReadable_ >= kDeadInputReads) {
+    throw TerminalLeft{kGoneStatus};
+  }
+}
+
+void TerminalConsole::sleepFor(double ms) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
+  for (;;) {
+    serviceSignals();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd wakeFd{gWakeRead, POLLIN, 0};
+    if (::poll(&wakeFd, 1, static_cast<int>(left)) > 0) drainWakePipe();
+  }
+  // Whatever is left of the last millisecond.
+  const auto rest = deadline - Clock::now();
+  if (rest > Clock::duration::zero()) {
+    timespec ts{0, static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(rest).count())};
+    nanosleep(&ts, nullptr);
+  }
+}
+
+void TerminalConsole::holdWhileTooSmall() {
+  // Keys typed at the notice were not typed at the game.
+  const std::size_t kept = keys_.size();
+  while (tooSmall()) {
+    present();
+    waitForInput(kHoldWaitMs);
+    serviceSignals();
+    readTypedKeys();
+    keys_.resize(kept);
+  }
+  present(true);
+}
+
+std::string TerminalConsole::pollKey() {
+  serviceSignals();
+  // A poll right after the program did something never waits.
+  if (video().changeCount() != presentedChange_) lastPollEmpty_ = false;
+  readTypedKeys();
+  if (tooSmall()) holdWhileTooSmall();
+  present();
+  if (keys_.empty() && lastPollEmpty_) {
+    waitForInput(tuning_.idleWaitMs);
+    serviceSignals();
+    readTypedKeys();
+    if (tooSmall()) holdWhileTooSmall();
+    present();
+  }
+  if (keys_.empty()) {
+    lastPollEmpty_ = true;
+    return "";
+  }
+  lastPollEmpty_ = false;
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+void TerminalConsole::pause(int counts) {
+  serviceSignals();
+  present();
+  if (counts > 0) sleepFor(counts);
+  lastPollEmpty_ = false;
+}
+
+void TerminalConsole::playTone(int hz, float ticks) {
+  serviceSignals();
+  present();
+  if (soundAvailable()) {
+    speaker_->playTone(hz, ticks);
+  } else if (ticks > 0) {
+    sleepFor(ticks * 1000.0 / kTicksPerSecond);
+  }
+  serviceSignals();
+  lastPollEmpty_ = false;
+}
+
+void TerminalConsole::beep() {
+  serviceSignals();
+  present();
+  if (soundAvailable()) {
+    speaker_->playTone(kBeepHz, static_cast<float>(kBeepSeconds * kTicksPerSecond));
+  } else {
+    ::beep();  // the terminal bell, for as long as the tone would have sounded
+    sleepFor(kBeepSeconds * 1000.0);
+  }
+  serviceSignals();
+  lastPollEmpty_ = false;
+}
+
+int TerminalConsole::equipmentByte() {
+  return depth_ == terminal::ColourDepth::Monochrome ? kEquipmentMonochrome : kEquipmentColor;
+}
+
+std::string TerminalConsole::timeOfDay() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
+  return text;
+}
+
+int runInTerminal(const FrontEndOptions& options) {
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+    std::cerr << "vorlane: standard input and output must be a terminal; to play in a window, run "
+                 "vorlane --window\n";
+    return 1;
+  }
+  std::string companion;
+  try {
+    TerminalConsole console(options);
+    runVorlane(console);
+  } catch (const ProgramEnded& ended) {
+    companion = ended.companion;
+  } catch (const TerminalLeft& left) {
+    return left.status;
+  }
+  // The console is gone and the terminal restored before the companion starts.
+  return startCompanion(companion);
 }
 
 }  // namespace vorlane

@@ -1,0 +1,30 @@
+// The 16 text colours on terminals of every colour depth.
+#pragma once
+
+#include "platform/palette.hpp"
+
+namespace vorlane::terminal {
+
+enum class ColourDepth { Monochrome, Eight, Sixteen, Xterm256 };
+
+// The depth to use for a terminal reporting `colours` colours (0 without colour).
+ColourDepth depthFor(int colours, bool monochromeWanted);
+
+// The xterm-256 entry nearest to a colour, from the fixed part of that palette (16..255),
+// whose entries do not change with the terminal's theme.
+int nearestXterm256(palette::Rgb colour);
+
+// How one cell with text colours fg and bg (0..15) is sent: terminal colour numbers
+// (-1 where no colour is used) and the attributes that stand in for what the depth lacks.
+struct CellStyle {
+  int fg = -1;
+  int bg = -1;
+  bool bold = false;
+  bool reverse = false;
+  bool blank = false;  // monochrome: the character would be invisible in colour
+  friend bool operator==(const CellStyle&, const CellStyle&) = default;
+};
+
+CellStyle styleFor(int fg, int bg, ColourDepth depth);
+
+}  // namespace vorlane::terminal
