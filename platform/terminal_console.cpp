@@ -114,6 +114,25 @@ void appendCapability(const char* name) {
   }
 }
 
+// Key sequences terminals send in the cursor-key mode their terminal description does not
+// name (keypad mode on or off, xterm, rxvt, the Linux console, screen): all of them count.
+struct KeySequence {
+  const char* bytes;
+  int code;
+};
+constexpr KeySequence kExtraSequences[] = {
+    {"\x1b[A", KEY_UP},    {"\x1b[B", KEY_DOWN},   {"\x1b[C", KEY_RIGHT}, {"\x1b[D", KEY_LEFT},
+    {"\x1bOA", KEY_UP},    {"\x1bOB", KEY_DOWN},   {"\x1bOC", KEY_RIGHT}, {"\x1bOD", KEY_LEFT},
+    {"\x1b[H", KEY_HOME},  {"\x1b[F", KEY_END},    {"\x1bOH", KEY_HOME},  {"\x1bOF", KEY_END},
+    {"\x1b[1~", KEY_HOME}, {"\x1b[4~", KEY_END},   {"\x1b[7~", KEY_HOME}, {"\x1b[8~", KEY_END},
+    {"\x1b[2~", KEY_IC},   {"\x1b[3~", KEY_DC},    {"\x1b[5~", KEY_PPAGE}, {"\x1b[6~", KEY_NPAGE},
+    {"\x1bOM", KEY_ENTER}, {"\x1bOP", KEY_F(1)},   {"\x1bOQ", KEY_F(2)},  {"\x1bOR", KEY_F(3)},
+    {"\x1bOS", KEY_F(4)},  {"\x1b[11~", KEY_F(1)}, {"\x1b[12~", KEY_F(2)}, {"\x1b[13~", KEY_F(3)},
+    {"\x1b[14~", KEY_F(4)}, {"\x1b[15~", KEY_F(5)}, {"\x1b[17~", KEY_F(6)}, {"\x1b[18~", KEY_F(7)},
+    {"\x1b[19~", KEY_F(8)}, {"\x1b[20~", KEY_F(9)}, {"\x1b[21~", KEY_F(10)}, {"\x1b[23~", KEY_F(11)},
+    {"\x1b[24~", KEY_F(12)}, {"\x1b[Z", KEY_BTAB},
+};
+
 void drainWakePipe() {
   char buffer[64];
   while (read(gWakeRead, buffer, sizeof buffer) > 0) {
@@ -200,10 +219,16 @@ void TerminalConsole::open(const FrontEndOptions&) {
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, TRUE);
+  for (const KeySequence& sequence : kExtraSequences) {
+    if (key_defined(sequence.bytes) == 0) define_key(sequence.bytes, sequence.code);
+  }
   set_escdelay(tuning_.escapeDelayMs);
   curs_set(0);
   cursorShown_ = 0;
-  if (has_colors()) start_color();
+  if (has_colors()) {
+    start_color();
+    use_default_colors();  // spares resetting pair 0 to white on black after every update
+  }
   depth_ = terminal::depthFor(has_colors() ? COLORS : 0, monochromeWanted_);
 }
 
