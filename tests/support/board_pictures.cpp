@@ -77,7 +77,8 @@ void layOutColumns(Game& game, const std::vector<std::vector<CardCode>>& columns
 }
 
 ::testing::AssertionResult columnShowsItsCards(const VirtualConsole& console, const GameState& state, int c) {
-  GameFixture reference;
+  // One reference screen, cleared for every check: the invariant checks run this often.
+  static GameFixture reference;
   reference.console.setColor(0, 1);
   reference.console.clearScreen();
   for (int r = 1; r <= state.columnCounts[c]; ++r) {
