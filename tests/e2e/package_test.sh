@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Builds the Debian package, unpacks it into a temporary root and checks what a player would
+# get: the control fields, the files, the unpacked game's --version and --help, the manual
+# page, the desktop entry and the icons.
+# Usage: package_test.sh BUILD_DIR PROJECT_VERSION
+set -uo pipefail
+
+build_dir=$1
+version=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# cpack into a directory of our own, so a package built by hand in the build tree stays as it is.
+if ! (cd "$build_dir" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1); then
+  cat "$work/cpack.log" >&2
+  echo "FAIL: cpack could not build the package" >&2
+  exit 1
+fi
+arch=$(dpkg --print-architecture)
+deb="$work/out/vorlane_${version}_${arch}.deb"
+[ -f "$deb" ] || { ls "$work/out" >&2; echo "FAIL: no $deb" >&2; exit 1; }
+
+# Control fields.
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = vorlane ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)', not $arch"
+[ "$(field Section)" = games ] || fail "Section is '$(field Section)'"
+field Maintainer | grep -Eq '^[^<]+ <[^@>]+@[^>]+>$' || fail "Maintainer is '$(field Maintainer)'"
+depends=$(field Depends)
+for library in libncursesw6 libtinfo6 'libsdl2-2\.0-0' 'libstdc\+\+6' libc6; do
+  echo "$depends" | grep -Eq "(^|, )$library( |,|$)" || fail "Depends lacks $library: $depends"
+done
+# The fonts are compiled into the game: nothing of FreeType is needed to play.
+echo "$depends" | grep -q freetype && fail "Depends names FreeType: $depends"
+
+# Exactly the files of an installed game.
+expected_files="./usr/games/vorlane
+./usr/share/applications/vorlane.desktop
+./usr/share/icons/hicolor/128x128/apps/vorlane.png
+./usr/share/icons/hicolor/256x256/apps/vorlane.png
+./usr/share/icons/hicolor/64x64/apps/vorlane.png
+./usr/share/man/man6/vorlane.6.gz"
+files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
+[ "$files" = "$expected_files" ] || fail "the package holds:
+$files"
+
+root="$work/root"
+dpkg -x "$deb" "$root" || { echo "FAIL: dpkg -x" >&2; exit 1; }
+game="$root/usr/games/vorlane"
+[ -x "$game" ] || fail "usr/games/vorlane is not executable"
+file "$game" | grep -q 'ELF.*, stripped' || fail "the game is not a stripped executable: $(file "$game")"
+
+# --version and --help of the unpacked game, with no terminal and no display.
+out=$("$game" --version </dev/null 2>&1); status=$?
+[ $status -eq 0 ] || fail "--version exits $status"
+echo "$out" | grep -q "$version" || fail "--version does not print $version: $out"
+echo "$out" | grep -qF "VORLANE - VER881121QR" || fail "--version lacks the game's version line: $out"
+out=$(DISPLAY= "$game" --help </dev/null 2>&1); status=$?
+[ $status -eq 0 ] || fail "--help exits $status"
+for option in --terminal --window --mono --narrow --help --version; do
+  echo "$out" | grep -qe "$option" || fail "--help does not name $option: $out"
+done
+"$game" --no-such-option </dev/null >/dev/null 2>&1; status=$?
+[ $status -eq 2 ] || fail "an unknown option exits $status, not 2"
+
+# The manual page renders without a warning.
+man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man6/vorlane.6.gz" 2>&1 >/dev/null)
+status=$?
+[ $status -eq 0 ] && [ -z "$man_warnings" ] || fail "man -l ($status): $man_warnings"
+page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/usr/share/man/man6/vorlane.6.gz" 2>/dev/null)
+for section in SYNOPSIS OPTIONS KEYS RULES ENVIRONMENT FILES 'EXIT STATUS'; do
+  echo "$page" | grep -q "^$section" || fail "the manual page has no $section section"
+done
+for word in NO_COLOR VORLANE_COMPANION lobbyrun 130; do
+  echo "$page" | grep -q "$word" || fail "the manual page does not mention $word"
+done
+
+# The desktop entry is valid and starts the game of this package in its window.
+desktop="$root/usr/share/applications/vorlane.desktop"
+out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
+[ -z "$out" ] || fail "desktop-file-validate says: $out"
+grep -qx 'Exec=vorlane --window' "$desktop" || fail "the entry does not start 'vorlane --window'"
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+
+# The icons: square PNGs of their directory's size, in the colours of the text screen, with a
+# transparent margin round the card's light-grey face.
+for size in 64 128 256; do
+  png="$root/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png"
+  [ -f "$png" ] || { fail "no icon $png"; continue; }
+  geometry=$(identify -format '%wx%h' "$png" 2>&1)
+  [ "$geometry" = "${size}x${size}" ] || fail "icon $size is $geometry"
+  corner=$(convert "$png" -format '%[fx:int(255*p{0,0}.a)]' info: 2>&1)
+  [ "$corner" = 0 ] || fail "icon $size: the corner is not transparent ($corner)"
+  colours=$(convert "$png" -alpha off -unique-colors -depth 8 txt:- | sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p' | sort -u)
+  echo "$colours" | grep -qx AAAAAA || fail "icon $size has no light-grey face: $colours"
+  for colour in $colours; do
+    case $colour in
+      000000 | 0000AA | 00AA00 | 00AAAA | AA0000 | AA00AA | AA5500 | AAAAAA | 555555 | 5555FF | 55FF55 | 55FFFF | \
+        FF5555 | FF55FF | FFFF55 | FFFFFF) ;;
+      *) fail "icon $size has colour $colour, not one of the text screen" ;;
+    esac
+  done
+done
+
+[ $failures -eq 0 ] && echo "package: all checks passed"
+exit $((failures > 0))
