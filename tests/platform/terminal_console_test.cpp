@@ -18,6 +18,10 @@
 
 #include "platform/keys.hpp"
 
+// The curses library keeps the few bytes it set aside for a screen whose terminal type it
+// did not know; that is its own, once per failed start, and not ours to free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:new_prescr\n"; }
+
 namespace vorlane {
 namespace {
 

@@ -1,0 +1,320 @@
+#!/usr/bin/python3
+"""Plays the real vorlane binary in a tmux pane and checks what the pane shows.
+
+Usage: terminal_e2e.py BINARY CASE   (CASE: play, sigterm, resize)
+
+Each case runs in its own tmux server. The pane runs a small shell script that records
+the terminal settings before and after the game, so the test can see that vorlane gave
+the terminal back as it found it.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+
+class Failure(Exception):
+    pass
+
+
+class Pane:
+    def __init__(self, binary, columns, lines, args=()):
+        self.socket = "vorlane-e2e-%d" % os.getpid()
+        self.dir = tempfile.mkdtemp(prefix="vorlane-e2e-")
+        script = os.path.join(self.dir, "run.sh")
+        with open(script, "w") as f:
+            f.write(
+                "stty -g > '{d}/before'\n"
+                "'{b}' {a}\n"
+                "echo \"EXIT=$?\"\n"
+                "stty -g > '{d}/after'\n"
+                "exec sleep 600\n".format(d=self.dir, b=binary, a=" ".join(args)))
+        self.tmux("-f", "/dev/null", "new-session", "-d", "-s", "e2e", "-x", str(columns), "-y", str(lines),
+                  "env TERM=tmux-256color LANG=C.UTF-8 sh '%s'" % script)
+        self.tmux("set-option", "-g", "remain-on-exit", "on")
+
+    def tmux(self, *args):
+        result = subprocess.run(["tmux", "-L", self.socket] + list(args), capture_output=True, text=True)
+        if result.returncode != 0 and args[0] not in ("kill-server",):
+            raise Failure("tmux %s: %s" % (" ".join(args), result.stderr.strip()))
+        return result.stdout
+
+    def close(self):
+        self.tmux("kill-server")
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def screen(self):
+        return self.tmux("capture-pane", "-p", "-t", "e2e").split("\n")
+
+    def text(self):
+        return "\n".join(self.screen())
+
+    def row(self, n):
+        """Row n (from 1) of the pane, padded to the full width."""
+        rows = self.screen()
+        width = int(self.tmux("display", "-p", "-t", "e2e", "#{pane_width}"))
+        return (rows[n - 1] if n - 1 < len(rows) else "").ljust(width)
+
+    def keys(self, *keys):
+        self.tmux("send-keys", "-t", "e2e", *keys)
+
+    def flag(self, name):
+        return self.tmux("display", "-p", "-t", "e2e", "#{%s}" % name).strip()
+
+    def wait_for(self, text, seconds=15):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            screen = self.text()
+            if text in screen:
+                return screen
+            time.sleep(0.03)
+        raise Failure("waited %ss for %r; the pane shows:\n%s" % (seconds, text, self.text()))
+
+    def game_pid(self):
+        shell = self.flag("pane_pid")
+        out = subprocess.run(["pgrep", "-P", shell, "-x", "vorlane"], capture_output=True, text=True).stdout
+        if not out.strip():
+            raise Failure("vorlane is not running in the pane")
+        return int(out.split()[0])
+
+    def colours(self, n):
+        """The (fg, bg) of each cell of row n as the pane renders it (xterm-256 numbers).
+        tmux carries the colours on from one captured row to the next."""
+        rows = self.tmux("capture-pane", "-p", "-e", "-N", "-t", "e2e").split("\n")
+        fg, bg = None, None
+        for index, raw in enumerate(rows[:n]):
+            cells = []
+            i = 0
+            while i < len(raw):
+                m = re.match(r"\x1b\[([0-9;]*)m", raw[i:])
+                if not m:
+                    cells.append((fg, bg))
+                    i += 1
+                    continue
+                params = [int(p) if p else 0 for p in m.group(1).split(";")]
+                k = 0
+                while k < len(params):
+                    p = params[k]
+                    if p == 0:
+                        fg, bg = None, None
+                    elif p in (38, 48) and k + 2 < len(params) and params[k + 1] == 5:
+                        if p == 38:
+                            fg = params[k + 2]
+                        else:
+                            bg = params[k + 2]
+                        k += 2
+                    elif p == 39:
+                        fg = None
+                    elif p == 49:
+                        bg = None
+                    k += 1
+                i += m.end()
+        return cells
+
+    def check_restored(self, status):
+        screen = self.wait_for("EXIT=")
+        found = re.search(r"EXIT=(\d+)", screen)
+        if not found or int(found.group(1)) != status:
+            raise Failure("expected exit status %d; the pane shows:\n%s" % (status, screen))
+        deadline = time.monotonic() + 5
+        while not os.path.exists(os.path.join(self.dir, "after")) and time.monotonic() < deadline:
+            time.sleep(0.03)
+        before = open(os.path.join(self.dir, "before")).read()
+        after = open(os.path.join(self.dir, "after")).read()
+        if before != after:
+            raise Failure("terminal settings changed:\nbefore %s\nafter  %s" % (before, after))
+        for name, expected in (("alternate_on", "0"), ("cursor_flag", "1"), ("keypad_cursor_flag", "0")):
+            if self.flag(name) != expected:
+                raise Failure("after the game %s is %s, not %s" % (name, self.flag(name), expected))
+
+
+def expect(condition, message, pane):
+    if not condition:
+        raise Failure(message + "\nthe pane shows:\n" + pane.text())
+
+
+# The board frame after the first deal, columns 1..37 of rows 1..17 (the cards are dealt
+# to the right of it and depend on the clock).
+BOARD_FRAME = [
+    "    VORLANE - VER881121QR",
+    "    ┌───────────────────────────────┐",
+    "    │Press ← or → to change the ROW │",
+    "    │Press ↓ to REMOVE a card       │",
+    "    │Press ↑ to MOVE a card UP      │",
+    "    │Press <ENTER> to DEAL NEXT ROW │",
+    "    │Press <Q> to QUIT the GAME     │",
+    "    └───────────────────────────────┘",
+    "",
+    "                ┌─────┐",
+    "                │▒▒▒▒▒│",
+    "                │▒▒▒▒▒│",
+    "                │▒▒▒▒▒│",
+    "                │▒▒▒▒▒│",
+    "                │▒▒▒▒▒│",
+    "                └─────┘",
+    "             48 cards left",
+]
+
+BLUE = 19  # the xterm-256 entry nearest to the CGA blue
+
+
+RANKS = {"A": 14, "J": 11, "Q": 12, "K": 13, "1O": 10}
+
+
+def bottom_cards(pane):
+    """(rank, suit) of the four cards of the first deal, read from their rank labels."""
+    row = pane.row(3)
+    cards = []
+    for column in range(1, 5):
+        label = row[8 * column + 35:8 * column + 38]
+        rank_text = label[:2] if label.startswith("1O") else label[:1]
+        suit = label[len(rank_text)]
+        cards.append((RANKS.get(rank_text) or int(rank_text), suit))
+    return cards
+
+
+def through_title(pane):
+    pane.wait_for("P R E S S   A N Y   K E Y   T O   C O N T I N U E")
+    pane.keys("x")
+    pane.wait_for("Do you want sound? Y=Yes N=No")
+
+
+def check_board(pane):
+    pane.wait_for("48 cards left")
+    for n, expected in enumerate(BOARD_FRAME, start=1):
+        actual = pane.row(n)[:37].rstrip()
+        expect(actual == expected, "row %d is %r, not %r" % (n, actual, expected), pane)
+    # Blue board, reminder box brown on dark grey, card faces light grey.
+    expect(pane.colours(20)[0] == (248, BLUE), "the board is not blue: %r" % (pane.colours(20)[0],), pane)
+    expect(pane.colours(3)[5] == (130, 240), "the reminder box colours are %r" % (pane.colours(3)[5],), pane)
+    expect(pane.colours(2)[42] == (16, 248), "a card frame is %r" % (pane.colours(2)[42],), pane)
+
+
+def case_play(binary):
+    pane = Pane(binary, 80, 25)
+    try:
+        through_title(pane)
+        pane.keys("n")
+        pane.wait_for("Do you need instructions? Y=Yes N=No")
+        pane.keys("y")
+        pane.wait_for("INSTRUCTIONS")
+        expect(pane.row(3).startswith("    This version of solitare uses FOUR columns of cards.  The object of the"),
+               "first instruction page", pane)
+        expect("PRESS ANY KEY TO CONTINUE" in pane.row(22), "page prompt on row 22", pane)
+        for page in range(3):
+            pane.keys("Space")
+            time.sleep(0.2)
+        pane.wait_for("PRESS ANY KEY TO START THE GAME")
+        pane.keys("Space")
+        check_board(pane)
+
+        # The pointer: an arrow over the first column, moved right by eight columns.
+        row1 = pane.row(1)
+        start = row1.index("↓")
+        pane.keys("Right")
+        deadline = time.monotonic() + 5
+        while pane.row(1).find("↓") == start and time.monotonic() < deadline:
+            time.sleep(0.03)
+        expect(pane.row(1).find("↓") == start + 8, "pointer moved from %d" % start, pane)
+
+        # The pointer's card goes with Down when another bottom card of its suit outranks
+        # it; otherwise Up fails on it (a single card is already at the top) and
+        # "ILLEGAL MOVE" shows for about a second.
+        cards = bottom_cards(pane)
+        column = 2
+        rank, suit = cards[column - 1]
+        removable = any(s == suit and r > rank for (r, s) in cards)
+        left = 8 * column + 34  # 0-based terminal column of the card's left edge
+        print("column 2 holds %r of %r: %s" % (cards[column - 1], cards, "Down" if removable else "Up"))
+        if removable:
+            pane.keys("Down")
+            deadline = time.monotonic() + 3
+            while pane.row(2)[left:left + 7].strip() and time.monotonic() < deadline:
+                time.sleep(0.03)
+            expect(pane.row(2)[left:left + 7].strip() == "", "Down did not remove %r" % (cards[column - 1],), pane)
+        else:
+            pane.keys("Up")
+            pane.wait_for("ILLEGAL MOVE", seconds=3)
+            expect(pane.row(21)[13:25] == "ILLEGAL MOVE", "ILLEGAL MOVE at row 21, column 14", pane)
+            deadline = time.monotonic() + 3
+            while "ILLEGAL MOVE" in pane.text() and time.monotonic() < deadline:
+                time.sleep(0.05)
+            expect("ILLEGAL MOVE" not in pane.text(), "ILLEGAL MOVE stays", pane)
+            expect(pane.row(2)[left:left + 7] == "┌─────┐", "the card stays", pane)
+
+        pane.keys("q")
+        screen = pane.wait_for("PLAY AGAIN? Y=Yes N=No")
+        expect("YOU WIN!!" in screen or "YOU LOSE!" in screen, "no verdict", pane)
+        pane.keys("n")
+        pane.check_restored(0)
+    finally:
+        pane.close()
+
+
+def case_sigterm(binary):
+    pane = Pane(binary, 80, 25)
+    try:
+        through_title(pane)
+        pane.keys("n")
+        pane.wait_for("Do you need instructions? Y=Yes N=No")
+        pane.keys("n")
+        pane.wait_for("48 cards left")
+        os.kill(pane.game_pid(), 15)
+        pane.check_restored(143)
+    finally:
+        pane.close()
+
+
+def case_resize(binary):
+    pane = Pane(binary, 60, 20)
+    try:
+        pane.wait_for("This one is 60x20")
+        expect("needs a terminal of at least 80x24" in pane.text(), "the notice names the size needed", pane)
+        # The game holds at its key wait behind the notice, whatever is typed at it.
+        time.sleep(5)
+        pane.keys("x")
+        time.sleep(0.3)
+        expect("This one is 60x20" in pane.text(), "the notice stays while small", pane)
+        pane.tmux("resize-window", "-t", "e2e", "-x", "80", "-y", "25")
+        # Nothing of the title is lost: the whole of it comes back.
+        screen = pane.wait_for("P R E S S   A N Y   K E Y   T O   C O N T I N U E")
+        expect("K E S T R A V E L L I O N   P R E S E N T S" in screen, "title intact after the resize", pane)
+        expect("needs a terminal" not in screen, "notice gone", pane)
+        pane.keys("x")
+        pane.wait_for("Do you want sound? Y=Yes N=No")
+        pane.keys("n")
+        pane.wait_for("Do you need instructions? Y=Yes N=No")
+        pane.keys("n")
+        check_board(pane)
+        pane.keys("q")
+        pane.wait_for("PLAY AGAIN? Y=Yes N=No")
+        pane.keys("n")
+        pane.check_restored(0)
+    finally:
+        pane.close()
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    if shutil.which("tmux") is None:
+        print("tmux is not installed (scripts/test installs it)")
+        return SKIP
+    binary, case = os.path.abspath(sys.argv[1]), sys.argv[2]
+    try:
+        {"play": case_play, "sigterm": case_sigterm, "resize": case_resize}[case](binary)
+    except Failure as failure:
+        print("FAIL:", failure)
+        return 1
+    print("ok:", case)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
