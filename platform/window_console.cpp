@@ -8,6 +8,7 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "core/program_flow.hpp"
 #include "platform/companion.hpp"
@@ -34,49 +35,58 @@ std::uint64_t nowMs() { return SDL_GetTicks64(); }
 
 }  // namespace
 
-std::string keyTextForSdlKey(std::int32_t keycode, std::uint16_t modifiers) {
+namespace {
+
+// The host keys of the shared key table that an SDL key press stands for. Without Num Lock
+// the keypad is the cursor block; with it the digits come as text input.
+std::optional<keys::HostKey> hostKeyFor(std::int32_t keycode, std::uint16_t modifiers) {
+  using keys::HostKey;
   const bool numLock = (modifiers & KMOD_NUM) != 0;
-  const bool shift = (modifiers & KMOD_SHIFT) != 0;
   switch (keycode) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return keys::kEnter;
-    case SDLK_ESCAPE: return keys::kEscape;
-    case SDLK_BACKSPACE: return keys::kBackspace;
-    case SDLK_TAB: return shift ? keys::extended(15) : keys::kTab;
-    case SDLK_UP: return keys::extended(keys::kScanUp);
-    case SDLK_DOWN: return keys::extended(keys::kScanDown);
-    case SDLK_LEFT: return keys::extended(keys::kScanLeft);
-    case SDLK_RIGHT: return keys::extended(keys::kScanRight);
-    case SDLK_HOME: return keys::extended(keys::kScanHome);
-    case SDLK_END: return keys::extended(keys::kScanEnd);
-    case SDLK_PAGEUP: return keys::extended(keys::kScanPageUp);
-    case SDLK_PAGEDOWN: return keys::extended(keys::kScanPageDown);
-    case SDLK_INSERT: return keys::extended(keys::kScanInsert);
-    case SDLK_DELETE: return keys::extended(keys::kScanDelete);
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER: return HostKey::Enter;
+    case SDLK_ESCAPE: return HostKey::Escape;
+    case SDLK_BACKSPACE: return HostKey::Backspace;
+    case SDLK_TAB: return (modifiers & KMOD_SHIFT) != 0 ? HostKey::ShiftTab : HostKey::Tab;
+    case SDLK_UP: return HostKey::Up;
+    case SDLK_DOWN: return HostKey::Down;
+    case SDLK_LEFT: return HostKey::Left;
+    case SDLK_RIGHT: return HostKey::Right;
+    case SDLK_HOME: return HostKey::Home;
+    case SDLK_END: return HostKey::End;
+    case SDLK_PAGEUP: return HostKey::PageUp;
+    case SDLK_PAGEDOWN: return HostKey::PageDown;
+    case SDLK_INSERT: return HostKey::Insert;
+    case SDLK_DELETE: return HostKey::Delete;
     default: break;
   }
   if (keycode >= SDLK_F1 && keycode <= SDLK_F12) {
-    return keys::extended(keys::functionKeyScan(static_cast<int>(keycode - SDLK_F1) + 1));
+    return static_cast<HostKey>(static_cast<int>(HostKey::F1) + static_cast<int>(keycode - SDLK_F1));
   }
-  // Without Num Lock the keypad is the cursor block; with it the digits come as text.
-  if (!numLock) {
-    switch (keycode) {
-      case SDLK_KP_8: return keys::extended(keys::kScanUp);
-      case SDLK_KP_2: return keys::extended(keys::kScanDown);
-      case SDLK_KP_4: return keys::extended(keys::kScanLeft);
-      case SDLK_KP_6: return keys::extended(keys::kScanRight);
-      case SDLK_KP_7: return keys::extended(keys::kScanHome);
-      case SDLK_KP_1: return keys::extended(keys::kScanEnd);
-      case SDLK_KP_9: return keys::extended(keys::kScanPageUp);
-      case SDLK_KP_3: return keys::extended(keys::kScanPageDown);
-      case SDLK_KP_0: return keys::extended(keys::kScanInsert);
-      case SDLK_KP_PERIOD: return keys::extended(keys::kScanDelete);
-      default: break;
-    }
+  if (numLock) return std::nullopt;
+  switch (keycode) {
+    case SDLK_KP_8: return HostKey::Up;
+    case SDLK_KP_2: return HostKey::Down;
+    case SDLK_KP_4: return HostKey::Left;
+    case SDLK_KP_6: return HostKey::Right;
+    case SDLK_KP_7: return HostKey::Home;
+    case SDLK_KP_1: return HostKey::End;
+    case SDLK_KP_9: return HostKey::PageUp;
+    case SDLK_KP_3: return HostKey::PageDown;
+    case SDLK_KP_0: return HostKey::Insert;
+    case SDLK_KP_PERIOD: return HostKey::Delete;
+    default: return std::nullopt;
   }
+}
+
+}  // namespace
+
+std::string keyTextForSdlKey(std::int32_t keycode, std::uint16_t modifiers) {
+  if (const auto host = hostKeyFor(keycode, modifiers)) return keys::keyText(*host);
   // Ctrl with a letter gives its control code, as on the PC; no text input comes for it.
   if ((modifiers & KMOD_CTRL) != 0 && keycode >= SDLK_a && keycode <= SDLK_z) {
-    return std::string(1, static_cast<char>(keycode - SDLK_a + 1));
+    return keys::characterText(static_cast<char32_t>(keycode - SDLK_a + 1)).value_or("");
   }
   return "";
 }
@@ -114,17 +124,7 @@ std::string keyBytesForText(const char* utf8) {
     }
     p += length;
     if (!valid) continue;
-    if (code >= 0x20 && code < 0x7F) {
-      bytes += static_cast<char>(code);
-      continue;
-    }
-    // The rest of the PC character set: accented letters, symbols.
-    for (int byte = 0x80; byte <= 0xFF; ++byte) {
-      if (cp437::toUnicode(static_cast<std::uint8_t>(byte)) == code) {
-        bytes += static_cast<char>(byte);
-        break;
-      }
-    }
+    if (const auto text = keys::characterText(code)) bytes += *text;
   }
   return bytes;
 }
@@ -214,8 +214,11 @@ void WindowConsole::handleEvent(const SDL_Event& event) {
 }
 
 void WindowConsole::pumpEvents() {
+  // Pumped once and then drained, so every event already queued is seen here even when an
+  // earlier drain stopped part-way (SDL_PollEvent would stop at its own end-of-poll mark).
+  SDL_PumpEvents();
   SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) handleEvent(event);
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handleEvent(event);
 }
 
 void WindowConsole::waitForEvent(int ms) {

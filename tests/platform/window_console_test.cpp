@@ -144,6 +144,19 @@ TEST_F(WindowConsoleTest, KeysTypedAheadArriveInOrder) {
   EXPECT_EQ(console.pollKey(), "");
 }
 
+TEST_F(WindowConsoleTest, AltEnterTogglesFullScreen) {
+  WindowConsole console(FrontEndOptions{});
+  ASSERT_FALSE(console.fullScreen());
+  pushKey(SDLK_RETURN, KMOD_LALT);
+  pushText("a");
+  EXPECT_EQ(console.pollKey(), "a");
+  EXPECT_TRUE(console.fullScreen());
+  pushKey(SDLK_KP_ENTER, KMOD_RALT);
+  pushText("b");
+  EXPECT_EQ(console.pollKey(), "b");
+  EXPECT_FALSE(console.fullScreen());
+}
+
 TEST_F(WindowConsoleTest, KeysTypedDuringAPauseWaitForTheNextPoll) {
   WindowConsole console(FrontEndOptions{});
   pushText("a");
