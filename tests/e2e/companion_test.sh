@@ -7,8 +7,9 @@ set -uo pipefail
 
 game=$(realpath "$1")
 work=$(mktemp -d)
-socket="vorlane-companion-$$"
-tmux_() { tmux -L "$socket" -f /dev/null "$@"; }
+# Each game gets a tmux server of its own: a server being shut down never meets the next one.
+run=0
+tmux_() { tmux -L "vorlane-companion-$$-$run" -f /dev/null "$@"; }
 trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
 failures=0
 fail() {
@@ -23,7 +24,7 @@ wait_for() {
   local text=$1 key=${2:-}
   for _ in $(seq 1 60); do
     screen | grep -qF -- "$text" && return 0
-    [ -n "$key" ] && tmux_ send-keys -t play "$key"
+    [ -n "$key" ] && tmux_ send-keys -t play "$key" 2>/dev/null
     sleep 0.5
   done
   fail "the pane never showed '$text'; it shows:"
@@ -54,9 +55,11 @@ play_and_decline() {
   shift
   rm -f "$work/status" "$work/marker"
   tmux_ kill-server 2>/dev/null
+  run=$((run + 1))
   tmux_ new-session -d -s play -x 80 -y 25 \
     env -u VORLANE_COMPANION "$@" VORLANE_TEST_MARKER="$work/marker" \
-    sh -c '"$0"; echo "exit=$?" >"$1"; sleep 600' "$program" "$work/status"
+    sh -c '"$0"; echo "exit=$?" >"$1"; sleep 600' "$program" "$work/status" ||
+    { fail "tmux could not start the game"; return 1; }
   # Any key ends the title; a key that is not an answer only asks the sound question again.
   wait_for "Do you want sound? Y=Yes N=No" x || return 1
   tmux_ send-keys -t play n
