@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Plays the real vorlane binary in a tmux pane and checks what the pane shows.
 
-Usage: terminal_e2e.py BINARY CASE   (CASE: play, sigterm, resize)
+Usage: terminal_e2e.py BINARY CASE   (CASE: play, sigterm, interrupt, resize)
 
 Each case runs in its own tmux server. The pane runs a small shell script that records
 the terminal settings before and after the game, so the test can see that vorlane gave
@@ -23,19 +23,20 @@ class Failure(Exception):
 
 
 class Pane:
-    def __init__(self, binary, columns, lines, args=()):
+    def __init__(self, binary, columns, lines, args=(), lang="C.UTF-8"):
         self.socket = "vorlane-e2e-%d" % os.getpid()
         self.dir = tempfile.mkdtemp(prefix="vorlane-e2e-")
         script = os.path.join(self.dir, "run.sh")
         with open(script, "w") as f:
             f.write(
+                "trap true INT\n"  # Ctrl-C is the game's; the script goes on to record
                 "stty -g > '{d}/before'\n"
                 "'{b}' {a}\n"
                 "echo \"EXIT=$?\"\n"
                 "stty -g > '{d}/after'\n"
                 "exec sleep 600\n".format(d=self.dir, b=binary, a=" ".join(args)))
         self.tmux("-f", "/dev/null", "new-session", "-d", "-s", "e2e", "-x", str(columns), "-y", str(lines),
-                  "env TERM=tmux-256color LANG=C.UTF-8 sh '%s'" % script)
+                  "env -u LC_ALL -u LC_CTYPE TERM=tmux-256color LANG=%s sh '%s'" % (lang, script))
         self.tmux("set-option", "-g", "remain-on-exit", "on")
 
     def tmux(self, *args):
@@ -257,15 +258,30 @@ def case_play(binary):
 
 
 def case_sigterm(binary):
-    pane = Pane(binary, 80, 25)
+    # Under the C locale the cards still show their glyphs.
+    pane = Pane(binary, 80, 25, lang="C")
     try:
         through_title(pane)
         pane.keys("n")
         pane.wait_for("Do you need instructions? Y=Yes N=No")
         pane.keys("n")
-        pane.wait_for("48 cards left")
+        check_board(pane)
+        expect(all(suit in "♥♦♣♠" for (_, suit) in bottom_cards(pane)), "suit glyphs under LANG=C", pane)
         os.kill(pane.game_pid(), 15)
         pane.check_restored(143)
+    finally:
+        pane.close()
+
+
+def case_interrupt(binary):
+    # Ctrl-C at a question ends the program at once, as in any terminal program.
+    pane = Pane(binary, 80, 25, args=("--mono",))
+    try:
+        pane.wait_for("PRESS ANY KEY TO CONTINUE")
+        pane.keys("x")
+        pane.wait_for("Do you want sound? Y=Yes N=No")
+        pane.keys("C-c")
+        pane.check_restored(130)
     finally:
         pane.close()
 
@@ -308,7 +324,7 @@ def main():
         return SKIP
     binary, case = os.path.abspath(sys.argv[1]), sys.argv[2]
     try:
-        {"play": case_play, "sigterm": case_sigterm, "resize": case_resize}[case](binary)
+        {"play": case_play, "sigterm": case_sigterm, "interrupt": case_interrupt, "resize": case_resize}[case](binary)
     except Failure as failure:
         print("FAIL:", failure)
         return 1
