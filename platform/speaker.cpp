@@ -49,7 +49,34 @@ class QuietStandardError {
 
 }  // namespace
 
-Speaker::Speaker() {
+Speaker::Speaker(Opening opening) {
+  if (opening == Opening::InBackground) {
+    opening_ = std::async(std::launch::async, [this] { open(); });
+  } else {
+    open();
+  }
+}
+
+void Speaker::opened() const {
+  if (opening_.valid()) opening_.wait();
+}
+
+bool Speaker::available() const {
+  opened();
+  return available_;
+}
+
+const std::string& Speaker::unavailableReason() const {
+  opened();
+  return reason_;
+}
+
+int Speaker::sampleRate() const {
+  opened();
+  return rate_;
+}
+
+void Speaker::open() {
   QuietStandardError quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     reason_ = SDL_GetError();
@@ -77,6 +104,7 @@ Speaker::Speaker() {
 }
 
 Speaker::~Speaker() {
+  opened();
   if (!available_) return;
   SDL_CloseAudioDevice(device_);  // stops the audio thread before the voice goes away
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -85,6 +113,7 @@ Speaker::~Speaker() {
 void Speaker::playTone(int hz, float ticks) {
   const double seconds = ticks / kTicksPerSecond;
   if (!(seconds > 0)) return;
+  opened();
   if (!available_) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     return;

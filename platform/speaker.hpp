@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <future>
 #include <mutex>
 #include <string>
 
@@ -14,18 +15,23 @@ namespace vorlane {
 
 class Speaker {
  public:
+  // Opening an audio device can take a tenth of a second. The terminal opens it in the
+  // background while the title starts; the window, which initialises SDL's video on its
+  // own thread, opens it at once (SDL's start-up is not safe from two threads).
+  enum class Opening { AtOnce, InBackground };
+
   // Opens the default audio device through SDL's audio subsystem alone (no window).
-  Speaker();
+  explicit Speaker(Opening opening = Opening::AtOnce);
   ~Speaker();
   Speaker(const Speaker&) = delete;
   Speaker& operator=(const Speaker&) = delete;
 
-  // Whether an audio device could be opened.
-  bool available() const { return available_; }
+  // Whether an audio device could be opened (waits for a background opening to finish).
+  bool available() const;
   // Why there is no audio device, when there is none.
-  const std::string& unavailableReason() const { return reason_; }
+  const std::string& unavailableReason() const;
   // The device's sample rate, 0 without a device.
-  int sampleRate() const { return rate_; }
+  int sampleRate() const;
 
   // Plays hz for ticks/18.2 s and returns when it has sounded; 32767 Hz is a rest.
   void playTone(int hz, float ticks);
@@ -35,9 +41,12 @@ class Speaker {
     double hz;        // 0: a rest
     std::int64_t end; // sample position at which it has sounded
   };
+  void open();
+  void opened() const;
   static void fill(void* self, std::uint8_t* stream, int length);
   void render(float* out, int count);
 
+  std::future<void> opening_;
   bool available_ = false;
   std::string reason_;
   std::uint32_t device_ = 0;

@@ -61,10 +61,17 @@ CellStyle styleFor(int fg, int bg, ColourDepth depth) {
   bg &= 15;
   CellStyle style;
   switch (depth) {
-    case ColourDepth::Xterm256:
-      style.fg = nearestXterm256(palette::kText[fg]);
-      style.bg = nearestXterm256(palette::kText[bg]);
+    case ColourDepth::Xterm256: {
+      // Every cell of every present asks; the search runs once per colour.
+      static const std::array<int, 16> kNearest = [] {
+        std::array<int, 16> table{};
+        for (int colour = 0; colour < 16; ++colour) table[colour] = nearestXterm256(palette::kText[colour]);
+        return table;
+      }();
+      style.fg = kNearest[fg];
+      style.bg = kNearest[bg];
       break;
+    }
     case ColourDepth::Sixteen:
       style.fg = kCgaToAnsi[fg & 7] + (fg & 8);
       style.bg = kCgaToAnsi[bg & 7] + (bg & 8);

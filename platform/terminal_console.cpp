@@ -169,9 +169,9 @@ TerminalConsole::~TerminalConsole() { close(); }
 
 void TerminalConsole::open(const FrontEndOptions&) {
   useUtf8Characters();
-  // The audio device opens before curses takes the screen, so nothing it prints can land
-  // in the game's picture.
-  if (tuning_.sound) speaker_.emplace();
+  // The audio device opens while the title starts; its library's complaints about missing
+  // sound cards are kept off the screen.
+  if (tuning_.sound) speaker_.emplace(Speaker::Opening::InBackground);
 
   gStopSignal = 0;
   gSuspendWanted = 0;
