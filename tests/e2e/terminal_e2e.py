@@ -122,11 +122,16 @@ class Pane:
         found = re.search(r"EXIT=(\d+)", screen)
         if not found or int(found.group(1)) != status:
             raise Failure("expected exit status %d; the pane shows:\n%s" % (status, screen))
+        def recorded(name):
+            path = os.path.join(self.dir, name)
+            return open(path).read() if os.path.exists(path) else ""
+
+        # The shell writes the settings after printing the status; wait for the whole line.
         deadline = time.monotonic() + 5
-        while not os.path.exists(os.path.join(self.dir, "after")) and time.monotonic() < deadline:
+        while not recorded("after").endswith("\n") and time.monotonic() < deadline:
             time.sleep(0.03)
-        before = open(os.path.join(self.dir, "before")).read()
-        after = open(os.path.join(self.dir, "after")).read()
+        before = recorded("before")
+        after = recorded("after")
         if before != after:
             raise Failure("terminal settings changed:\nbefore %s\nafter  %s" % (before, after))
         for name, expected in (("alternate_on", "0"), ("cursor_flag", "1"), ("keypad_cursor_flag", "0")):
