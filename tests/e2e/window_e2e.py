@@ -290,7 +290,24 @@ def case_title(binary):
 
 
 def case_board(binary):
-    with Session(binary) as s:
+    # The companion records whether the window was still there when it started.
+    tmp = tempfile.mkdtemp(prefix="vorlane-companion-")
+    companion = os.path.join(tmp, "lobbyrun")
+    marker = os.path.join(tmp, "marker")
+    with open(companion, "w") as f:
+        f.write("#!/bin/sh\n"
+                "if xdotool search --name '^VORLANE$' >/dev/null 2>&1; then state=open; else state=gone; fi\n"
+                f"echo \"window $state\" > '{marker}'\n"
+                "exit 7\n")
+    os.chmod(companion, 0o755)
+    try:
+        board_game(binary, companion, marker)
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+def board_game(binary, companion, marker):
+    with Session(binary, env={"VORLANE_COMPANION": companion}) as s:
         to_board(s)
         regions, pip, box_row = board_regions(s)
         shot, frame, (ox, oy, scale) = compare(s, regions)
@@ -318,7 +335,9 @@ def case_board(binary):
         s.wait_text("PLAY AGAIN? Y=Yes N=No")
         s.key("n")
         s.game.wait(timeout=20)
-        check(s.game.returncode == 0, f"vorlane ended with status {s.game.returncode}")
+        check(s.game.returncode == 7, f"vorlane ended with status {s.game.returncode}, not the companion's 7")
+        check(open(marker).read().strip() == "window gone", "the companion started while the window was open")
+        print("  the companion started once the window had closed")
 
 
 def case_scaled(binary):
