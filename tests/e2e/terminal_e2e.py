@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Plays the real vorlane binary in a tmux pane and checks what the pane shows.
 
-Usage: terminal_e2e.py BINARY CASE   (CASE: play, sigterm, interrupt, resize)
+Usage: terminal_e2e.py BINARY CASE   (CASE: play, sigterm, interrupt, resize, options)
 
 Each case runs in its own tmux server. The pane runs a small shell script that records
 the terminal settings before and after the game, so the test can see that vorlane gave
@@ -23,7 +23,7 @@ class Failure(Exception):
 
 
 class Pane:
-    def __init__(self, binary, columns, lines, args=(), lang="C.UTF-8"):
+    def __init__(self, binary, columns, lines, args=(), lang="C.UTF-8", env=""):
         self.socket = "vorlane-e2e-%d" % os.getpid()
         self.dir = tempfile.mkdtemp(prefix="vorlane-e2e-")
         script = os.path.join(self.dir, "run.sh")
@@ -36,7 +36,7 @@ class Pane:
                 "stty -g > '{d}/after'\n"
                 "exec sleep 600\n".format(d=self.dir, b=binary, a=" ".join(args)))
         self.tmux("-f", "/dev/null", "new-session", "-d", "-s", "e2e", "-x", str(columns), "-y", str(lines),
-                  "env -u LC_ALL -u LC_CTYPE TERM=tmux-256color LANG=%s sh '%s'" % (lang, script))
+                  "env -u LC_ALL -u LC_CTYPE -u NO_COLOR TERM=tmux-256color LANG=%s %s sh '%s'" % (lang, env, script))
         self.tmux("set-option", "-g", "remain-on-exit", "on")
 
     def tmux(self, *args):
@@ -291,6 +291,40 @@ def case_interrupt(binary):
         pane.close()
 
 
+def case_options(binary):
+    def run(*args, **kwargs):
+        return subprocess.run([binary] + list(args), capture_output=True, text=True, stdin=subprocess.DEVNULL,
+                              timeout=10, **kwargs)
+
+    version = run("--version")
+    if version.returncode != 0 or version.stdout.split("\n")[1:2] != ["VORLANE - VER881121QR"] \
+            or not version.stdout.startswith("vorlane "):
+        raise Failure("--version printed %r (status %d)" % (version.stdout, version.returncode))
+    usage = run("--bogus")
+    if usage.returncode != 2 or "usage: vorlane" not in usage.stderr:
+        raise Failure("an unknown option gave status %d and %r" % (usage.returncode, usage.stderr))
+    helped = run("--help")
+    if helped.returncode != 0 or "--mono" not in helped.stdout:
+        raise Failure("--help printed %r" % helped.stdout)
+    # Without a terminal: one clear line that points to the window.
+    piped = run()
+    lines = piped.stderr.strip().split("\n")
+    if piped.returncode != 1 or len(lines) != 1 or "--window" not in lines[0]:
+        raise Failure("without a terminal: status %d, %r" % (piped.returncode, piped.stderr))
+
+    # NO_COLOR: a monochrome adapter, so the title is its text variant.
+    pane = Pane(binary, 80, 25, env="NO_COLOR=1")
+    try:
+        screen = pane.wait_for("PRESS ANY KEY TO CONTINUE")
+        expect("KESTRAVELLION PRESENTS" in screen, "the text title under NO_COLOR", pane)
+        pane.keys("x")
+        pane.wait_for("Do you want sound? Y=Yes N=No")
+        pane.keys("C-c")
+        pane.check_restored(130)
+    finally:
+        pane.close()
+
+
 def case_resize(binary):
     pane = Pane(binary, 60, 20)
     try:
@@ -329,7 +363,8 @@ def main():
         return SKIP
     binary, case = os.path.abspath(sys.argv[1]), sys.argv[2]
     try:
-        {"play": case_play, "sigterm": case_sigterm, "interrupt": case_interrupt, "resize": case_resize}[case](binary)
+        {"play": case_play, "sigterm": case_sigterm, "interrupt": case_interrupt, "resize": case_resize,
+         "options": case_options}[case](binary)
     except Failure as failure:
         print("FAIL:", failure)
         return 1
