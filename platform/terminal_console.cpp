@@ -437,6 +437,7 @@ std::string TerminalConsole::pollKey() {
 
 void TerminalConsole::pause(int counts) {
   serviceSignals();
+  readTypedKeys();  // keys wait in the queue in order; a resize shows at once
   present();
   if (counts > 0) sleepFor(counts);
   lastPollEmpty_ = false;
@@ -444,6 +445,7 @@ void TerminalConsole::pause(int counts) {
 
 void TerminalConsole::playTone(int hz, float ticks) {
   serviceSignals();
+  readTypedKeys();
   present();
   if (soundAvailable()) {
     speaker_->playTone(hz, ticks);

@@ -249,6 +249,23 @@ TEST_F(TerminalConsoleTest, AnUnknownTerminalTypeIsOneClearErrorAndChangesNothin
   EXPECT_EQ(after.c_lflag, before.c_lflag);
 }
 
+TEST_F(TerminalConsoleTest, AResizeIsRedrawnAtTheNextPauseAndTypedKeysKeepTheirOrder) {
+  PseudoTerminal pty(80, 25);
+  TerminalConsole console({}, pty.slave(), pty.slave(), quiet());
+  console.writeText("title text");
+  console.pause(1);
+  pty.drain();
+  pty.type("ab");
+  pty.resize(100, 30);
+  std::raise(SIGWINCH);
+  console.pause(1);
+  EXPECT_NE(pty.drain().find("title text"), std::string::npos) << "the whole screen again, centred anew";
+  pty.type("c");
+  EXPECT_EQ(nextKey(console), "a");
+  EXPECT_EQ(nextKey(console), "b");
+  EXPECT_EQ(nextKey(console), "c");
+}
+
 TEST_F(TerminalConsoleTest, ATooSmallTerminalHoldsTheGameUntilItGrows) {
   PseudoTerminal pty(80, 25);
   TerminalConsole console({}, pty.slave(), pty.slave(), quiet());
