@@ -276,7 +276,16 @@ void TerminalConsole::serviceSignals() {
 }
 
 void TerminalConsole::suspend() {
-  endwin();  // the shell gets its terminal back while we are stopped
+  // The shell gets its terminal back while we are stopped. It may already have taken it
+  // (it sees the job stop before we get here), so restoring the modes from what is now the
+  // background must not stop us a second time on SIGTTOU.
+  struct sigaction ignore {};
+  struct sigaction savedTtou {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGTTOU, &ignore, &savedTtou);
+  endwin();
+  sigaction(SIGTTOU, &savedTtou, nullptr);
   struct sigaction mine {};
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;

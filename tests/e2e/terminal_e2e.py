@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Plays the real vorlane binary in a tmux pane and checks what the pane shows.
 
-Usage: terminal_e2e.py BINARY CASE   (CASE: play, sigterm, interrupt, resize, options)
+Usage: terminal_e2e.py BINARY CASE   (CASE: play, sigterm, interrupt, suspend, resize, options)
 
 Each case runs in its own tmux server. The pane runs a small shell script that records
 the terminal settings before and after the game, so the test can see that vorlane gave
@@ -23,20 +23,31 @@ class Failure(Exception):
 
 
 class Pane:
-    def __init__(self, binary, columns, lines, args=(), lang="C.UTF-8", env=""):
+    def __init__(self, binary, columns, lines, args=(), lang="C.UTF-8", env="", interactive=False):
+        """interactive: the game is started from an interactive shell with job control, as a
+        player starts it; otherwise the pane runs a script that starts it."""
         self.socket = "vorlane-e2e-%d" % os.getpid()
         self.dir = tempfile.mkdtemp(prefix="vorlane-e2e-")
-        script = os.path.join(self.dir, "run.sh")
-        with open(script, "w") as f:
-            f.write(
-                "trap true INT\n"  # Ctrl-C is the game's; the script goes on to record
-                "stty -g > '{d}/before'\n"
-                "'{b}' {a}\n"
-                "echo \"EXIT=$?\"\n"
-                "stty -g > '{d}/after'\n"
-                "exec sleep 600\n".format(d=self.dir, b=binary, a=" ".join(args)))
-        self.tmux("-f", "/dev/null", "new-session", "-d", "-s", "e2e", "-x", str(columns), "-y", str(lines),
-                  "env -u LC_ALL -u LC_CTYPE -u NO_COLOR TERM=tmux-256color LANG=%s %s sh '%s'" % (lang, env, script))
+        self.interactive = interactive
+        environment = "env -u LC_ALL -u LC_CTYPE -u NO_COLOR TERM=tmux-256color LANG=%s %s" % (lang, env)
+        command = "'%s' %s" % (binary, " ".join(args))
+        if interactive:
+            self.tmux("-f", "/dev/null", "new-session", "-d", "-s", "e2e", "-x", str(columns), "-y", str(lines),
+                      "%s PS1='$ ' bash --norc --noprofile -i" % environment)
+            self.keys("stty -g > '%s/before'" % self.dir, "Enter")
+            self.keys(command, "Enter")
+        else:
+            script = os.path.join(self.dir, "run.sh")
+            with open(script, "w") as f:
+                f.write(
+                    "trap true INT\n"  # Ctrl-C is the game's; the script goes on to record
+                    "stty -g > '{d}/before'\n"
+                    "{c}\n"
+                    "echo \"EXIT=$?\"\n"
+                    "stty -g > '{d}/after'\n"
+                    "exec sleep 600\n".format(d=self.dir, c=command))
+            self.tmux("-f", "/dev/null", "new-session", "-d", "-s", "e2e", "-x", str(columns), "-y", str(lines),
+                      "%s sh '%s'" % (environment, script))
         self.tmux("set-option", "-g", "remain-on-exit", "on")
 
     def tmux(self, *args):
@@ -77,8 +88,8 @@ class Pane:
         raise Failure("waited %ss for %r; the pane shows:\n%s" % (seconds, text, self.text()))
 
     def game_pid(self):
-        shell = self.flag("pane_pid")
-        out = subprocess.run(["pgrep", "-P", shell, "-x", "vorlane"], capture_output=True, text=True).stdout
+        out = subprocess.run(["pgrep", "-s", self.flag("pane_pid"), "-x", "vorlane"], capture_output=True,
+                             text=True).stdout
         if not out.strip():
             raise Failure("vorlane is not running in the pane")
         return int(out.split()[0])
@@ -118,8 +129,10 @@ class Pane:
         return cells
 
     def check_restored(self, status):
+        if self.interactive:
+            self.keys("echo \"EXIT=$?\"; stty -g > '%s/after'" % self.dir, "Enter")
         screen = self.wait_for("EXIT=")
-        found = re.search(r"EXIT=(\d+)", screen)
+        found = re.search(r"^EXIT=(\d+)", screen, re.M)
         if not found or int(found.group(1)) != status:
             raise Failure("expected exit status %d; the pane shows:\n%s" % (status, screen))
         def recorded(name):
@@ -278,6 +291,41 @@ def case_sigterm(binary):
         pane.close()
 
 
+def process_state(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().rsplit(")", 1)[1].split()[0]
+
+
+def case_suspend(binary):
+    # Ctrl-Z gives the terminal back while the game is stopped; fg redraws it.
+    pane = Pane(binary, 80, 25, interactive=True)
+    try:
+        through_title(pane)
+        pane.keys("n")
+        pane.wait_for("Do you need instructions? Y=Yes N=No")
+        pane.keys("n")
+        pane.wait_for("48 cards left")
+        pid = pane.game_pid()
+        pane.keys("C-z")
+        deadline = time.monotonic() + 5
+        while process_state(pid) != "T" and time.monotonic() < deadline:
+            time.sleep(0.03)
+        expect(process_state(pid) == "T", "Ctrl-Z did not stop the game", pane)
+        pane.wait_for("Stopped")
+        expect(pane.flag("alternate_on") == "0" and pane.flag("cursor_flag") == "1",
+               "the terminal is not restored while stopped", pane)
+        pane.keys("fg", "Enter")
+        pane.wait_for("48 cards left")
+        expect(pane.flag("alternate_on") == "1", "the game's screen is back", pane)
+        check_board(pane)
+        pane.keys("q")
+        pane.wait_for("PLAY AGAIN? Y=Yes N=No")
+        pane.keys("n")
+        pane.check_restored(0)
+    finally:
+        pane.close()
+
+
 def case_interrupt(binary):
     # Ctrl-C at a question ends the program at once, as in any terminal program.
     pane = Pane(binary, 80, 25, args=("--mono",))
@@ -363,7 +411,7 @@ def main():
         return SKIP
     binary, case = os.path.abspath(sys.argv[1]), sys.argv[2]
     try:
-        {"play": case_play, "sigterm": case_sigterm, "interrupt": case_interrupt, "resize": case_resize,
+        {"play": case_play, "sigterm": case_sigterm, "interrupt": case_interrupt, "suspend": case_suspend, "resize": case_resize,
          "options": case_options}[case](binary)
     except Failure as failure:
         print("FAIL:", failure)
