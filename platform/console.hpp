@@ -68,7 +68,7 @@ class Console {
   virtual int equipmentByte() = 0;
 
   // Local time as "hh:mm:ss".
-  virtual std::string timeOfDay() = 0;
+  virtual std::string timeOfDay();
 
   virtual void seedRandom(int seed) { random_.seed(seed); }
   // 0 <= value < 1, single precision.

@@ -17,7 +17,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <exception>
 #include <iostream>
 #include <stdexcept>
@@ -480,15 +479,6 @@ void TerminalConsole::beep() {
 
 int TerminalConsole::equipmentByte() {
   return depth_ == terminal::ColourDepth::Monochrome ? kEquipmentMonochrome : kEquipmentColor;
-}
-
-std::string TerminalConsole::timeOfDay() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
-  return text;
 }
 
 int runInTerminal(const FrontEndOptions& options) {

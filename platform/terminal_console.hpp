@@ -47,7 +47,6 @@ class TerminalConsole : public Console {
   void playTone(int hz, float ticks) override;
   void beep() override;
   int equipmentByte() override;
-  std::string timeOfDay() override;
 
   terminal::ColourDepth colourDepth() const { return depth_; }
   // Shows the video memory now if it changed; `everything` repaints the whole terminal

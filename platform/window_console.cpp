@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -385,15 +384,6 @@ void WindowConsole::playTone(int hz, float ticks) {
 void WindowConsole::beep() { playTone(kBeepHz, static_cast<float>(kBeepSeconds * kTicksPerSecond)); }
 
 int WindowConsole::equipmentByte() { return options_.monochrome ? kEquipmentMonochrome : kEquipmentColor; }
-
-std::string WindowConsole::timeOfDay() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%H:%M:%S", &local);
-  return text;
-}
 
 int runInWindow(const FrontEndOptions& options) {
   std::unique_ptr<WindowConsole> console;

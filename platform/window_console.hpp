@@ -54,7 +54,6 @@ class WindowConsole : public Console {
   void playTone(int hz, float ticks) override;
   void beep() override;
   int equipmentByte() override;
-  std::string timeOfDay() override;
 
   // How often the window has been presented, and how many of those drew a changed screen;
   // a test or benchmark counts redraws with them.
