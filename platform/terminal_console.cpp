@@ -193,15 +193,23 @@ void TerminalConsole::open(const FrontEndOptions&) {
     if (out_ == nullptr && out >= 0) ::close(out);
     throw std::runtime_error("cannot open the terminal");
   }
+  const char* term = std::getenv("TERM");
+  const std::string termName = term != nullptr ? term : "";
+  const std::string advice = "set TERM to your terminal's type (e.g. TERM=xterm-256color) or play in a window "
+                             "with --window";
+  if (termName.empty()) throw std::runtime_error("TERM is not set; " + advice);
   SCREEN* screen = newterm(nullptr, out_, in_);
   if (screen == nullptr) {
-    const char* term = std::getenv("TERM");
-    throw std::runtime_error(std::string("the terminal type \"") + (term ? term : "") +
-                             "\" is not known here; set TERM (e.g. TERM=xterm-256color) or play in a window "
-                             "with --window");
+    throw std::runtime_error("the terminal type \"" + termName + "\" is not known here; " + advice);
   }
   screen_ = screen;
   set_term(screen);
+  // A terminal that cannot place the cursor (TERM=dumb) would show the board as one long
+  // run of text.
+  const char* cursorAddress = tigetstr(const_cast<char*>("cup"));
+  if (cursorAddress == nullptr || cursorAddress == reinterpret_cast<char*>(-1)) {
+    throw std::runtime_error("the terminal type \"" + termName + "\" cannot place the cursor; " + advice);
+  }
   gTerminalFd = outputFd_;
   gRestoreLength = 0;
   appendCapability("sgr0");

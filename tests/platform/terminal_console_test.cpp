@@ -231,22 +231,37 @@ TEST_F(TerminalConsoleTest, ATerminalThatGoesAwayEndsTheProgram) {
   }
 }
 
-TEST_F(TerminalConsoleTest, AnUnknownTerminalTypeIsOneClearErrorAndChangesNothing) {
-  setenv("TERM", "no-such-terminal-here", 1);
-  PseudoTerminal pty(80, 25);
-  termios before{};
-  tcgetattr(pty.slave(), &before);
-  try {
-    TerminalConsole console({}, pty.slave(), pty.slave(), quiet());
-    ADD_FAILURE() << "no error";
-  } catch (const std::runtime_error& error) {
-    const std::string message = error.what();
-    EXPECT_NE(message.find("no-such-terminal-here"), std::string::npos) << message;
-    EXPECT_NE(message.find("--window"), std::string::npos) << message;
+TEST_F(TerminalConsoleTest, ATerminalTheGameCannotDrawOnIsOneClearErrorAndChangesNothing) {
+  const struct {
+    const char* term;  // nullptr: TERM not set
+    const char* named;
+  } cases[] = {
+      {"no-such-terminal-here", "\"no-such-terminal-here\" is not known"},
+      {"dumb", "\"dumb\" cannot place the cursor"},
+      {nullptr, "TERM is not set"},
+  };
+  for (const auto& c : cases) {
+    if (c.term != nullptr) {
+      setenv("TERM", c.term, 1);
+    } else {
+      unsetenv("TERM");
+    }
+    PseudoTerminal pty(80, 25);
+    termios before{};
+    tcgetattr(pty.slave(), &before);
+    try {
+      TerminalConsole console({}, pty.slave(), pty.slave(), quiet());
+      ADD_FAILURE() << "no error for " << c.named;
+    } catch (const std::runtime_error& error) {
+      const std::string message = error.what();
+      EXPECT_NE(message.find(c.named), std::string::npos) << message;
+      EXPECT_NE(message.find("--window"), std::string::npos) << message;
+    }
+    termios after{};
+    tcgetattr(pty.slave(), &after);
+    EXPECT_EQ(after.c_lflag, before.c_lflag) << c.named;
+    EXPECT_EQ(after.c_iflag, before.c_iflag) << c.named;
   }
-  termios after{};
-  tcgetattr(pty.slave(), &after);
-  EXPECT_EQ(after.c_lflag, before.c_lflag);
 }
 
 TEST_F(TerminalConsoleTest, AResizeIsRedrawnAtTheNextPauseAndTypedKeysKeepTheirOrder) {
