@@ -24,6 +24,7 @@
 #include "core/program_flow.hpp"
 #include "platform/companion.hpp"
 #include "platform/keys.hpp"
+#include "platform/terminal_input.hpp"
 
 namespace vorlane {
 namespace {
@@ -230,6 +231,10 @@ void TerminalConsole::open(const FrontEndOptions&) {
     if (key_defined(sequence.bytes) == 0) define_key(sequence.bytes, sequence.code);
   }
   set_escdelay(tuning_.escapeDelayMs);
+  const char* mouseStart = tigetstr(const_cast<char*>("kmous"));
+  const bool sgrMouse = mouseStart != nullptr && mouseStart != reinterpret_cast<char*>(-1) &&
+                        std::strcmp(mouseStart, "\x1b[<") == 0;
+  reports_.emplace(KEY_MOUSE, sgrMouse);
   curs_set(0);
   cursorShown_ = 0;
   if (has_colors()) {
@@ -352,28 +357,29 @@ void TerminalConsole::present(bool everything) {
 }
 
 bool TerminalConsole::readTypedKeys() {
-  bool any = false;
+  std::vector<terminal::InputEvent> burst;
   wtimeout(stdscr, 0);
   for (;;) {
     wint_t ch = 0;
     const int result = wget_wch(stdscr, &ch);
     if (result == ERR) break;
-    any = true;
-    if (result == KEY_CODE_YES) {
-      if (ch == KEY_RESIZE) {
+    burst.push_back({result == KEY_CODE_YES, static_cast<int>(ch)});
+  }
+  for (const terminal::InputEvent& event : reports_->filter(burst)) {
+    if (event.keyCode) {
+      if (event.value == KEY_RESIZE) {
         repaintAll_ = true;
-      } else if (ch == KEY_MOUSE) {
-        MEVENT event;
-        getmouse(&event);
-      } else if (std::optional<std::string> key = keys::cursesKeyText(static_cast<int>(ch))) {
+      } else if (std::optional<std::string> key = keys::cursesKeyText(event.value)) {
         keys_.push_back(*key);
       }
       continue;
     }
-    if (ch == 3) throw TerminalLeft{kInterruptStatus};  // Ctrl-C where the terminal sends no signal
-    if (std::optional<std::string> key = keys::characterText(static_cast<char32_t>(ch))) keys_.push_back(*key);
+    if (event.value == 3) throw TerminalLeft{kInterruptStatus};  // Ctrl-C where the terminal sends no signal
+    if (std::optional<std::string> key = keys::characterText(static_cast<char32_t>(event.value))) {
+      keys_.push_back(*key);
+    }
   }
-  return any;
+  return !burst.empty();
 }
 
 void TerminalConsole::waitForInput(int ms) {

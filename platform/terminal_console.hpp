@@ -14,6 +14,7 @@
 #include "platform/front_end.hpp"
 #include "platform/speaker.hpp"
 #include "platform/terminal_colours.hpp"
+#include "platform/terminal_input.hpp"
 #include "platform/terminal_screen.hpp"
 
 namespace vorlane {
@@ -80,6 +81,7 @@ class TerminalConsole : public Console {
   terminal::ColourDepth depth_ = terminal::ColourDepth::Monochrome;
   bool monochromeWanted_ = false;
 
+  std::optional<terminal::ReportFilter> reports_;
   std::deque<std::string> keys_;
   bool lastPollEmpty_ = false;
   int emptyReadsWhileReadable_ = 0;

@@ -126,6 +126,19 @@ TEST_F(TerminalConsoleTest, EscapeAloneIsTheEscKey) {
   EXPECT_EQ(nextKey(console), "a");
 }
 
+TEST_F(TerminalConsoleTest, MouseClicksAndFocusReportsLeftOnByAnotherProgramAreNoKeys) {
+  // Both ways terminal descriptions start a mouse report, and a terminal that sends the
+  // other form; the old form's bytes here spell "M", the game's Right key.
+  for (const char* term : {"xterm-256color", "tmux-256color"}) {
+    setenv("TERM", term, 1);
+    PseudoTerminal pty(80, 25);
+    TerminalConsole console({}, pty.slave(), pty.slave(), quiet());
+    pty.type("\x1b[<0;45;3M\x1b[<0;45;3m" "\x1b[M -M\x1b[M#-M" "\x1b[I\x1b[O" "q");
+    EXPECT_EQ(nextKey(console), "q") << term;
+    EXPECT_EQ(console.pollKey(), "") << term;
+  }
+}
+
 TEST_F(TerminalConsoleTest, AKeyTypedWhileThePollWaitsAnswersThatPoll) {
   PseudoTerminal pty(80, 25);
   TerminalConsole console({}, pty.slave(), pty.slave(), quiet());
