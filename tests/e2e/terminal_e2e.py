@@ -360,6 +360,15 @@ def case_options(binary):
     if piped.returncode != 1 or len(lines) != 1 or "--window" not in lines[0]:
         raise Failure("without a terminal: status %d, %r" % (piped.returncode, piped.stderr))
 
+    # A terminal that cannot place the cursor: one clear line, not a garbled game.
+    pane = Pane(binary, 80, 25, env="TERM=dumb")
+    try:
+        screen = pane.wait_for("EXIT=")
+        expect('"dumb" cannot place the cursor' in screen.replace("\n", ""), "the line for TERM=dumb", pane)
+        pane.check_restored(1)
+    finally:
+        pane.close()
+
     # NO_COLOR: a monochrome adapter, so the title is its text variant.
     pane = Pane(binary, 80, 25, env="NO_COLOR=1")
     try:
