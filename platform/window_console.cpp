@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -31,6 +32,42 @@ constexpr int kBlinkMs = 229;
 constexpr const char* kFrameDumpVariable = "VORLANE_FRAME_DUMP";
 
 std::uint64_t nowMs() { return SDL_GetTicks64(); }
+
+// SDL turns SIGINT and SIGTERM into a quit event, which alone would end the program as if
+// the window had been closed. The signal is noted on the way, so SIGTERM ends it with the
+// status of a terminated program, as in the terminal.
+volatile std::sig_atomic_t gQuitSignal = 0;
+struct sigaction gSdlTerminate {};
+bool gTerminateWrapped = false;
+
+extern "C" void onTerminate(int signal) {
+  gQuitSignal = signal;
+  if (gSdlTerminate.sa_handler != SIG_DFL && gSdlTerminate.sa_handler != SIG_IGN &&
+      gSdlTerminate.sa_handler != nullptr) {
+    gSdlTerminate.sa_handler(signal);
+  }
+}
+
+void wrapTerminate() {
+  gQuitSignal = 0;
+  struct sigaction current {};
+  sigaction(SIGTERM, nullptr, &current);
+  // Only over SDL's own handler: a SIGTERM the user's shell ignores stays ignored.
+  if (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN) return;
+  struct sigaction mine {};
+  mine.sa_handler = onTerminate;
+  sigemptyset(&mine.sa_mask);
+  sigaction(SIGTERM, &mine, &gSdlTerminate);
+  gTerminateWrapped = true;
+}
+
+void unwrapTerminate() {
+  if (!gTerminateWrapped) return;
+  sigaction(SIGTERM, &gSdlTerminate, nullptr);
+  gTerminateWrapped = false;
+}
+
+int quitStatus() { return gQuitSignal == SIGTERM ? 128 + SIGTERM : kWindowClosedStatus; }
 
 }  // namespace
 
@@ -146,8 +183,10 @@ WindowConsole::WindowConsole(const FrontEndOptions& options) : options_(options)
     throw NoDisplay(std::string("no display to open a window on (") +
                     (desktop ? SDL_GetError() : "DISPLAY is not set") + ")");
   }
+  wrapTerminate();
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
+    unwrapTerminate();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw NoDisplay("no display to open a window on (SDL found only its " + driver + " driver)");
   }
@@ -161,6 +200,7 @@ WindowConsole::WindowConsole(const FrontEndOptions& options) : options_(options)
   if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
     const std::string reason = SDL_GetError();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
+    unwrapTerminate();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw NoDisplay("no window could be opened (" + reason + ")");
   }
@@ -175,6 +215,7 @@ WindowConsole::~WindowConsole() {
   speaker_.reset();
   SDL_StopTextInput();
   SDL_DestroyWindow(window_);
+  unwrapTerminate();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -184,7 +225,7 @@ bool WindowConsole::fullScreen() const {
 
 void WindowConsole::handleEvent(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT: throw WindowClosed{};
+    case SDL_QUIT: throw WindowClosed{quitStatus()};
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw WindowClosed{};
       // Anything that may have spoilt or resized the picture: draw it again.
@@ -398,9 +439,9 @@ int runInWindow(const FrontEndOptions& options) {
     runVorlane(*console);
   } catch (const ProgramEnded& ended) {
     companion = ended.companion;
-  } catch (const WindowClosed&) {
+  } catch (const WindowClosed& closed) {
     console.reset();
-    return kWindowClosedStatus;
+    return closed.status;
   }
   // The window closes before the companion starts.
   console.reset();

@@ -21,17 +21,20 @@ namespace vorlane {
 
 class Speaker;
 
-// Thrown from a wait point when the player closes the window (or presses Ctrl+C in it):
-// the program ends like an interrupt, without the companion.
-struct WindowClosed {};
+// The exit status of a program ended by closing its window, as for an interrupt.
+inline constexpr int kWindowClosedStatus = 130;
+
+// Thrown from a wait point when the player closes the window (or presses Ctrl+C in it), or
+// the program was told to stop (SIGTERM): the program ends like an interrupt, without the
+// companion. Carries the exit status of vorlane.
+struct WindowClosed {
+  int status = kWindowClosedStatus;
+};
 
 // No window could be opened; what() is the reason.
 struct NoDisplay : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-
-// The exit status of a program ended by closing its window, as for an interrupt.
-inline constexpr int kWindowClosedStatus = 130;
 
 // The key text an SDL key press gives, or "" when the key gives none here: printable
 // characters arrive as text input instead, so that "Y" and "y" differ.

@@ -412,19 +412,22 @@ def send_close(display, window):
 
 
 def case_close(binary):
-    # Closing the window ends the program like Ctrl-C: status 130, and no companion starts.
-    for how in ("close button", "Ctrl+C"):
+    # Closing the window ends the program like Ctrl-C: status 130, and no companion starts;
+    # SIGTERM ends it with the status of a terminated program.
+    for how, status in (("close button", 130), ("Ctrl+C", 130), ("SIGTERM", 143)):
         with Session(binary, env={"VORLANE_COMPANION": "/bin/false"}) as s:
             s.wait_text("PRESS ANY KEY TO CONTINUE")
             s.key("space")
             s.wait_text("Do you want sound?")
             if how == "close button":
                 send_close(s.display, s.find_window())
+            elif how == "SIGTERM":
+                s.game.terminate()
             else:
                 s.key("ctrl+c")
             s.game.wait(timeout=20)
-            check(s.game.returncode == 130, f"{how}: vorlane ended with status {s.game.returncode}")
-            print(f"  {how}: status 130")
+            check(s.game.returncode == status, f"{how}: vorlane ended with status {s.game.returncode}")
+            print(f"  {how}: status {status}")
 
 
 def case_no_display(binary):

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -183,6 +184,32 @@ TEST_F(WindowConsoleTest, ClosingTheWindowEndsTheProgram) {
     EXPECT_THROW(console.pollKey(), WindowClosed) << c.what;
     c.push();
     EXPECT_THROW(console.pause(5), WindowClosed) << c.what;
+  }
+}
+
+TEST_F(WindowConsoleTest, SignalsEndTheProgramWithTheirStatus) {
+  const struct {
+    int signal;
+    int status;
+  } cases[] = {{SIGINT, kWindowClosedStatus}, {SIGTERM, 128 + SIGTERM}};
+  for (const auto& c : cases) {
+    WindowConsole console(FrontEndOptions{});
+    std::raise(c.signal);
+    try {
+      console.pollKey();
+      ADD_FAILURE() << "signal " << c.signal << " did not end the program";
+    } catch (const WindowClosed& closed) {
+      EXPECT_EQ(closed.status, c.status) << "signal " << c.signal;
+    }
+  }
+  // A window closed after a SIGTERM of an earlier console is an ordinary close.
+  WindowConsole console(FrontEndOptions{});
+  pushEvent(SDL_QUIT);
+  try {
+    console.pollKey();
+    ADD_FAILURE() << "the quit event did not end the program";
+  } catch (const WindowClosed& closed) {
+    EXPECT_EQ(closed.status, kWindowClosedStatus);
   }
 }
 
