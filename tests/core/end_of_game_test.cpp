@@ -32,6 +32,7 @@ void setTopCards(GameState& s, std::array<float, 4> tops) {
 struct AtPrompt {
   std::string row19, row21, row23;
   Cell first21, first23;
+  VideoMemory screen;
   int polls = 0;
 };
 
@@ -49,6 +50,7 @@ std::string runEntry(GameFixture& f, const std::function<void(Game&)>& entry, co
       seen.row23 = rowBytes(c, 23, 1, 40);
       seen.first21 = c.cell(21, 16);
       seen.first23 = c.cell(23, 9);
+      seen.screen = c.video();
     }
   };
   try {
@@ -98,6 +100,13 @@ TEST(TooManyCards, ReportsTheTenthCardWithoutJudging) {
   EXPECT_EQ(seen.row19.substr(7, 28), "TOO MANY CARDS... GAME OVER!");
   EXPECT_EQ(f.console.video().scrollCount(), 0);
   EXPECT_EQ(seen.row21, std::string(40, ' '));
+  // Yellow on black over the blue board, unlike the verdicts, which keep the blue.
+  for (int column = 8; column <= 35; ++column) {
+    EXPECT_EQ(seen.screen.cell(19, column).fg, 14) << "column " << column;
+    EXPECT_EQ(seen.screen.cell(19, column).bg, 0) << "column " << column;
+  }
+  EXPECT_EQ(seen.screen.cell(19, 7), (Cell{' ', 0, 1}));
+  EXPECT_EQ(seen.screen.cell(19, 36), (Cell{' ', 0, 1}));
 }
 
 TEST(AskPlayAgain, ThePromptIsLightCyanOnBlackAtRow23Column9) {

@@ -154,7 +154,8 @@ TEST(ProgramFlow, ARestartWithoutSoundIsSilentAndAsksNothing) {
 
 TEST(ProgramFlow, TheGameSetUpShowsTheShufflingMessageWhileTheCuePlays) {
   ProgramRun p;
-  p.console.typeWhenWaiting({" ", "Y", "N", "Q", "N"});
+  // Sound on, quit the first game, play again and quit the second: both set-ups shuffle.
+  p.console.typeWhenWaiting({" ", "Y", "N", "Q", "Y", "Q", "N"});
   std::vector<std::string> rowsDuringCue;
   std::vector<Cell> firstCells;
   p.console.onSound = [&](VirtualConsole& c, const SoundEvent& e) {
@@ -163,8 +164,9 @@ TEST(ProgramFlow, TheGameSetUpShowsTheShufflingMessageWhileTheCuePlays) {
       firstCells.push_back(c.cell(1, 1));
     }
   };
-  p.run();
-  ASSERT_EQ(rowsDuringCue.size(), 3u);
+  EXPECT_EQ(p.run(), "LOBBYRUN");
+  ASSERT_EQ(p.atPlayAgain().size(), 2u);
+  ASSERT_EQ(rowsDuringCue.size(), 6u);
   for (std::size_t i = 0; i < rowsDuringCue.size(); ++i) {
     EXPECT_EQ(rowsDuringCue[i], "SHUFFLING... PLEASE WAIT" + std::string(56, ' '));
     EXPECT_EQ(firstCells[i], (Cell{'S', 7, 0}));

@@ -149,7 +149,12 @@ TEST(TryMoveUp, MovesIntoTheFirstOfTwoEmptyColumns) {
   EXPECT_TRUE(showsCard(b.console, 2, 51, 5, 3));
   // The source column: its new bottom card whole, the two rows below it blank.
   EXPECT_TRUE(showsCard(b.console, 4, 43, 4, 4));
-  EXPECT_TRUE(showsBlankBlue(b.console, 11, 43, 2, 7));
+  // The moved card's last two rows are blanked in black on blue.
+  for (int row = 11; row <= 12; ++row) {
+    for (int column = 43; column <= 49; ++column) {
+      EXPECT_EQ(b.console.cell(row, column), (Cell{' ', 0, 1})) << row << ", " << column << "\n" << b.console.dump();
+    }
+  }
   for (int c = 1; c <= 4; ++c) EXPECT_TRUE(columnShowsItsCards(b.console, s, c)) << "column " << c;
   // Only the rising tones: neither card drawn here has a card cue.
   EXPECT_EQ(toneLog(b.console), (std::vector<int>{400, 500, 600, 700}));

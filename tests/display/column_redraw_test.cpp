@@ -81,7 +81,11 @@ TEST(ColumnRedraw, DeckPictureGoesAfterTheThirteenthRow) {
 
   b.game.state.dealtCount = 52;
   redrawColumns(b.game);
-  EXPECT_TRUE(showsBlankBlue(b.console, 10, 17, 7, 7));
+  for (int row = 10; row <= 16; ++row) {
+    for (int column = 17; column <= 23; ++column) {
+      EXPECT_EQ(b.console.cell(row, column), (Cell{' ', 0, 1})) << row << ", " << column << "\n" << b.console.dump();
+    }
+  }
   EXPECT_EQ(rowBytes(b.console, 17, 14, 13), " 0 cards left");
   // The frame around it is untouched.
   EXPECT_EQ(rowBytes(b.console, 1, 5, 21), "VORLANE - VER881121QR");
