@@ -54,6 +54,18 @@ TEST(ShuffleDeck, AlwaysZeroTurnsTheGenerationOrderByOnePlace) {
   EXPECT_EQ(deal(f, 49, 52), (std::vector<float>{code(11, 2), code(12, 3), code(13, 4), code(1, 1)}));
 }
 
+TEST(ShuffleDeck, TheDrawnPositionIsASinglePrecisionProduct) {
+  // 0.788461506 x 52 is 40.9999983, which single precision rounds to 41: the first draw
+  // takes card 42 of the generation order (the 3 of diamonds), not card 41 (the 2 of hearts).
+  const float random = 0x1.93b13ap-1f;
+  ASSERT_LT(static_cast<double>(random) * 52.0, 41.0);
+  GameFixture f;
+  int draws = 0;
+  f.console.setRandom([&draws, random] { return draws++ == 0 ? random : 0.0f; });
+  shuffleDeck(f.game);
+  EXPECT_EQ(f.game.state.dealOrder[52], code(3, 2));
+}
+
 TEST(ShuffleDeck, UsesOneRandomNumberPerPositionAndEveryCardOnce) {
   GameFixture f;
   int draws = 0;

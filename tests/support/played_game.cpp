@@ -1,11 +1,19 @@
 #include "tests/support/played_game.hpp"
 
 #include <random>
+#include <stdexcept>
 
 #include "core/program_flow.hpp"
 #include "tests/support/screen.hpp"
 
 namespace vorlane::testing {
+namespace {
+
+// Far more waits than any game takes: a player whose keys have stopped changing anything
+// would otherwise play on for ever, and the test would hang instead of failing.
+constexpr int kMaxWaits = 20000;
+
+}  // namespace
 
 PlayedGame::PlayedGame(unsigned deckSeed, bool soundOn) {
   console.setRandom([rng = std::mt19937(deckSeed)]() mutable {
@@ -34,6 +42,7 @@ std::string PlayedGame::play() {
     }
     if (keyOnItsWay) return;
     ++waits;
+    if (waits > kMaxWaits) throw std::runtime_error("the game never ended: " + std::to_string(waits) + " waits");
     if (atEveryWait) atEveryWait(*this);
     const std::string key = chooseKey(*this);
     keysTyped.push_back(key);
