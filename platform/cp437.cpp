@@ -38,8 +38,9 @@ char32_t toUnicode(std::uint8_t byte) {
   return static_cast<char32_t>(byte);
 }
 
-std::string toUtf8(std::uint8_t byte) {
-  const char32_t c = toUnicode(byte);
+std::string toUtf8(std::uint8_t byte) { return encodeUtf8(toUnicode(byte)); }
+
+std::string encodeUtf8(char32_t c) {
   std::string out;
   if (c < 0x80) {
     out += static_cast<char>(c);

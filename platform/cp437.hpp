@@ -13,4 +13,7 @@ char32_t toUnicode(std::uint8_t byte);
 // The same, encoded as UTF-8.
 std::string toUtf8(std::uint8_t byte);
 
+// A code point of the Basic Multilingual Plane as UTF-8.
+std::string encodeUtf8(char32_t c);
+
 }  // namespace vorlane::cp437

@@ -13,17 +13,7 @@ namespace {
 std::string dump(const std::vector<TerminalCell>& cells, int columns) {
   std::string text;
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    const char32_t ch = cells[i].ch;
-    if (ch < 0x80) {
-      text += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-      text += static_cast<char>(0xC0 | (ch >> 6));
-      text += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-      text += static_cast<char>(0xE0 | (ch >> 12));
-      text += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (ch & 0x3F));
-    }
+    text += cp437::encodeUtf8(cells[i].ch);
     if ((i + 1) % columns == 0) text += "|\n";
   }
   return text;
