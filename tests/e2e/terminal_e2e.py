@@ -214,6 +214,17 @@ def check_board(pane):
     expect(pane.colours(2)[42] == (16, 248), "a card frame is %r" % (pane.colours(2)[42],), pane)
 
 
+def quit_and_leave(pane):
+    # Q ends the game; N at the play-again question leaves the program, which must leave
+    # the terminal as it found it. Returns the screen at the question.
+    pane.keys("q")
+    screen = pane.wait_for("PLAY AGAIN? Y=Yes N=No")
+    expect("YOU WIN!!" in screen or "YOU LOSE!" in screen, "no verdict", pane)
+    pane.keys("n")
+    pane.check_restored(0)
+    return screen
+
+
 def case_play(binary):
     pane = Pane(binary, 80, 25)
     try:
@@ -266,11 +277,7 @@ def case_play(binary):
             expect("ILLEGAL MOVE" not in pane.text(), "ILLEGAL MOVE stays", pane)
             expect(pane.row(2)[left:left + 7] == "┌─────┐", "the card stays", pane)
 
-        pane.keys("q")
-        screen = pane.wait_for("PLAY AGAIN? Y=Yes N=No")
-        expect("YOU WIN!!" in screen or "YOU LOSE!" in screen, "no verdict", pane)
-        pane.keys("n")
-        pane.check_restored(0)
+        quit_and_leave(pane)
     finally:
         pane.close()
 
@@ -318,10 +325,7 @@ def case_suspend(binary):
         pane.wait_for("48 cards left")
         expect(pane.flag("alternate_on") == "1", "the game's screen is back", pane)
         check_board(pane)
-        pane.keys("q")
-        pane.wait_for("PLAY AGAIN? Y=Yes N=No")
-        pane.keys("n")
-        pane.check_restored(0)
+        quit_and_leave(pane)
     finally:
         pane.close()
 
@@ -403,10 +407,7 @@ def case_resize(binary):
         pane.wait_for("Do you need instructions? Y=Yes N=No")
         pane.keys("n")
         check_board(pane)
-        pane.keys("q")
-        pane.wait_for("PLAY AGAIN? Y=Yes N=No")
-        pane.keys("n")
-        pane.check_restored(0)
+        quit_and_leave(pane)
     finally:
         pane.close()
 
