@@ -15,11 +15,13 @@
 #include <string>
 
 #include "core/deck.hpp"
+#include "flow/program_flow.hpp"
 #include "core/game_state.hpp"
 #include "display/board_frame.hpp"
 #include "display/column_redraw.hpp"
-#include "input/player_turn.hpp"
-#include "platform/terminal_console.hpp"
+#include "flow/column_update.hpp"
+#include "flow/player_turn.hpp"
+#include "platform/terminal/terminal_console.hpp"
 
 namespace {
 
@@ -80,9 +82,8 @@ Bytes measureBytes(bool repaintEverything) {
   s.soundAnswer = "N";
   shuffleDeck(game);
   drawBoardFrame(game);
-  dealRow(game);
+  dealNextRow(game);
   redrawColumns(game);
-  s.pointerScreenColumn = 46;
   s.pointerColumn = 1;
   drawPointer(game);
   console.present(repaintEverything);
@@ -90,14 +91,13 @@ Bytes measureBytes(bool repaintEverything) {
 
   Bytes bytes;
   erasePointer(game);
-  s.pointerScreenColumn += 8;
   s.pointerColumn += 1;
   drawPointer(game);
   console.present(repaintEverything);
   bytes.pointerMove = pty.drain();
 
   erasePointer(game);
-  dealRow(game);
+  dealNextRow(game);
   redrawColumns(game);
   console.present(repaintEverything);
   bytes.dealtRow = pty.drain();

@@ -8,7 +8,7 @@ set(VORLANE_MAINTAINER "VORLANE developers <vorlane@example.org>" CACHE STRING "
 # The icon is the game's own king of hearts, drawn by the game's code at build time.
 set(VORLANE_ICON_SIZES 64 128 256)
 add_executable(vorlane_icongen ${CMAKE_SOURCE_DIR}/tools/icon_generator.cpp)
-target_link_libraries(vorlane_icongen PRIVATE vorlane_game vorlane_platform vorlane_options)
+target_link_libraries(vorlane_icongen PRIVATE vorlane_display vorlane_options)
 set(VORLANE_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 set(VORLANE_ICONS "")
 foreach(size IN LISTS VORLANE_ICON_SIZES)

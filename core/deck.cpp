@@ -3,7 +3,6 @@
 #include <string>
 
 #include "core/card.hpp"
-#include "core/end_of_game.hpp"
 
 namespace vorlane {
 
@@ -36,10 +35,9 @@ void shuffleDeck(Game& game) {
   }
 }
 
-void dealRow(Game& game) {
-  GameState& s = game.state;
+bool dealRow(GameState& s) {
   for (int c = 1; c <= kColumnsOfCards; ++c) {
-    if (++s.dealtCount > kDeckSize) endOfGame(game);
+    if (++s.dealtCount > kDeckSize) return false;
     ++s.columnCounts[c];
     s.tableau[s.columnCounts[c]][c] = s.dealOrder[s.dealtCount];
   }
@@ -47,6 +45,7 @@ void dealRow(Game& game) {
   for (int k = 2; k <= kColumnsOfCards; ++k) {
     if (s.columnCounts[k] > s.tallestColumn) s.tallestColumn = s.columnCounts[k];
   }
+  return true;
 }
 
 }  // namespace vorlane

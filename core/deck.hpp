@@ -9,8 +9,8 @@ namespace vorlane {
 // buildDeck and draws them at random into dealOrder.
 void shuffleDeck(Game& game);
 
-// One card to the bottom of each column, then tallestColumn. A card asked of the
-// exhausted deck ends the game (endOfGame) and the call does not return.
-void dealRow(Game& game);
+// One card to the bottom of each column, then tallestColumn. Returns false, at once, when a
+// card is asked of the exhausted deck: the game is over.
+[[nodiscard]] bool dealRow(GameState& state);
 
 }  // namespace vorlane

@@ -38,9 +38,8 @@ struct GameState {
   std::string cardsLeftFormat;
   std::string rankLetters;
 
-  // The pointer of the player's turn.
+  // The pointer of the player's turn: the tableau column it stands over.
   int pointerColumn = 0;
-  int pointerScreenColumn = 0;
 
   // The title's flashing picture.
   Image titleSprite;

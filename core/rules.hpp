@@ -1,17 +1,30 @@
-// What the player may do between deals, on the column under the pointer.
+// The rules of the turn as decisions on the state alone: what the player may do with the
+// bottom card of a column, and what the board becomes when it is done. Nothing here draws
+// or sounds.
 #pragma once
 
 #include "core/game_state.hpp"
 
 namespace vorlane {
 
-// Discards the bottom card when another column's bottom card of the same suit outranks it
-// (aces high). Otherwise nothing happens.
-void tryRemove(Game& game);
-// Moves the bottom card to the top of the first empty column; "ILLEGAL MOVE" for a single
-// card or when no column is empty.
-void tryMoveUp(Game& game);
-// "ILLEGAL MOVE" at row 21, column 14 with a beep, held for 1000 counts, then blanked.
-void showIllegalMove(Game& game);
+// The bottom card of `column` may be discarded when another column's bottom card of the
+// same suit outranks it (aces high).
+bool mayRemove(const GameState& state, int column);
+
+// What moving the bottom card of a column up gives.
+struct MoveDecision {
+  enum class Kind {
+    Nothing,  // the column is empty: nothing happens at all
+    Illegal,  // a single card, or no empty column to take it
+    ToColumn, // the card goes to the top of `target`
+  };
+  Kind kind = Kind::Nothing;
+  int target = 0;
+};
+MoveDecision decideMoveUp(const GameState& state, int column);
+
+// The board changes themselves.
+void removeBottomCard(GameState& state, int column);
+void moveBottomCardUp(GameState& state, int column, int target);
 
 }  // namespace vorlane

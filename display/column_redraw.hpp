@@ -1,17 +1,15 @@
-// Bringing the columns on the screen up to date with the tableau, and the count of cards
-// left under the deck picture.
+// Drawing the columns' slots and the count of cards left under the deck picture.
 #pragma once
 
 #include "core/game_state.hpp"
 
 namespace vorlane {
 
-// All four columns, scanning tallestColumn rows; after every dealt row. A tenth card in a
-// column enters tooManyCards and the call does not return.
-void redrawColumns(Game& game);
-// The column under the pointer alone, scanning its count plus one; after a removal.
-void redrawPointerColumn(Game& game);
 // Blanks slot (r, c) from row 2r + eraseStart to 2r + 6 in black on blue.
 void eraseSlot(Game& game, int r, int c, int eraseStart);
+// The card of slot (r, c) drawn whole at its place.
+void drawSlotCard(Game& game, int r, int c);
+// "nn cards left" under the deck picture; the picture goes once the deck is exhausted.
+void drawCardsLeft(Game& game);
 
 }  // namespace vorlane

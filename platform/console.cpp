@@ -14,4 +14,31 @@ std::string Console::timeOfDay() {
   return text;
 }
 
+std::string Console::pollKey() {
+  const bool idle = lastPollEmpty_ && video_.changeCount() == changeAtLastPoll_;
+  gatherInput();
+  if (keys_.empty() && idle) waitForInput();
+  changeAtLastPoll_ = video_.changeCount();
+  if (keys_.empty()) {
+    lastPollEmpty_ = true;
+    return "";
+  }
+  lastPollEmpty_ = false;
+  std::string key = std::move(keys_.front());
+  keys_.pop_front();
+  return key;
+}
+
+std::string Console::takeKey() {
+  std::string key;
+  while (key.empty()) key = pollKey();
+  return key;
+}
+
+std::string Console::waitForNewKey() {
+  while (!pollKey().empty()) {
+  }
+  return takeKey();
+}
+
 }  // namespace vorlane

@@ -4,6 +4,9 @@
 // ordinary key, "\0" and the scan code for an extended key).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 
@@ -50,9 +53,15 @@ class Console {
   void xorImage(int x, int y, const Image& image) { video_.xorImage(x, y, image); }
 
   // Keyboard: returns at once in meaning; "" when no key waits. Keys typed ahead wait in
-  // order. A real front-end presents the screen here and may block briefly in the OS
-  // when polls keep coming back empty, so that a waiting game costs no CPU.
-  virtual std::string pollKey() = 0;
+  // order and are never lost. A poll that follows an empty poll, with nothing shown or
+  // sounded in between, lets the realisation wait for input briefly, so that a game
+  // polling for a key costs next to no CPU while a flush of typed-ahead keys still ends at
+  // once and discards exactly what was typed before it.
+  virtual std::string pollKey();
+  // The two ways the game waits for a key. takeKey answers with a key typed ahead, if any;
+  // waitForNewKey first discards the keys typed ahead and counts only a key typed after.
+  virtual std::string takeKey();
+  virtual std::string waitForNewKey();
 
   // The game's counted empty loop made real: one count is one millisecond on a real
   // front-end, virtual time in tests.
@@ -80,9 +89,28 @@ class Console {
   VideoMemory& video() { return video_; }
   const VideoMemory& video() const { return video_; }
 
+ protected:
+  // How a realisation gets its keys. gatherInput takes whatever input has arrived, without
+  // waiting, and shows the screen if it changed; waitForInput waits up to a short idle time
+  // for input and takes it. Both hand keys in through queueKey.
+  virtual void gatherInput() {}
+  virtual void waitForInput() {}
+  void queueKey(std::string key) { keys_.push_back(std::move(key)); }
+  std::size_t queuedKeyCount() const { return keys_.size(); }
+  // Forgets the keys queued after the first `count`.
+  void dropQueuedKeysFrom(std::size_t count) {
+    if (keys_.size() > count) keys_.resize(count);
+  }
+  // The program did something a person sees or hears (a pause, a tone): the next empty
+  // poll must not wait.
+  void noteActivity() { lastPollEmpty_ = false; }
+
  private:
   VideoMemory video_;
   RandomGenerator random_;
+  std::deque<std::string> keys_;
+  bool lastPollEmpty_ = false;
+  std::uint64_t changeAtLastPoll_ = 0;
 };
 
 inline constexpr int kSilenceHz = 32767;

@@ -1,9 +1,5 @@
 #include "platform/keys.hpp"
 
-// Only the key code constants of curses are used here.
-#define NCURSES_NOMACROS
-#include <curses.h>
-
 #include <array>
 
 #include "platform/cp437.hpp"
@@ -80,38 +76,6 @@ std::optional<std::string> characterText(char32_t ch) {
   if (ch < 0x80) return std::string(1, static_cast<char>(ch));
   if (const std::uint8_t byte = cp437Byte(ch); byte != 0) return std::string(1, static_cast<char>(byte));
   return std::nullopt;
-}
-
-std::optional<std::string> cursesKeyText(int keyCode) {
-  if (keyCode >= KEY_F(1) && keyCode <= KEY_F(12)) {
-    return keyText(static_cast<HostKey>(static_cast<int>(HostKey::F1) + keyCode - KEY_F(1)));
-  }
-  switch (keyCode) {
-    case KEY_UP: return keyText(HostKey::Up);
-    case KEY_DOWN: return keyText(HostKey::Down);
-    case KEY_LEFT: return keyText(HostKey::Left);
-    case KEY_RIGHT: return keyText(HostKey::Right);
-    case KEY_HOME:
-    case KEY_A1:    // keypad 7
-    case KEY_FIND:  // Home on terminals in VT220 mode
-      return keyText(HostKey::Home);
-    case KEY_END:
-    case KEY_C1:      // keypad 1
-    case KEY_SELECT:  // End on terminals in VT220 mode
-      return keyText(HostKey::End);
-    case KEY_PPAGE:
-    case KEY_A3:  // keypad 9
-      return keyText(HostKey::PageUp);
-    case KEY_NPAGE:
-    case KEY_C3:  // keypad 3
-      return keyText(HostKey::PageDown);
-    case KEY_IC: return keyText(HostKey::Insert);
-    case KEY_DC: return keyText(HostKey::Delete);
-    case KEY_ENTER: return keyText(HostKey::Enter);
-    case KEY_BACKSPACE: return keyText(HostKey::Backspace);
-    case KEY_BTAB: return keyText(HostKey::ShiftTab);
-    default: return std::nullopt;  // KEY_MOUSE, KEY_RESIZE and everything unknown
-  }
 }
 
 }  // namespace vorlane::keys

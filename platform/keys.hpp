@@ -1,6 +1,6 @@
 // The game's key texts: "" for no key, one byte for an ordinary key, "\0" followed by the
 // scan code for an extended key. The front-ends translate their key events through here:
-// the terminal hands in curses key codes and typed characters, the window maps its own key
+// the terminal hands in typed characters (and curses key codes through its own table), the window maps its own key
 // symbols onto HostKey. One table, so both front-ends give the game the same texts.
 #pragma once
 
@@ -57,9 +57,5 @@ std::string keyText(HostKey key);
 // PC gives them; other control codes as their byte. Characters beyond ASCII become their
 // code page 437 byte where the PC has one. nullopt when the game could not receive it.
 std::optional<std::string> characterText(char32_t ch);
-
-// The key text for a curses key code (KEY_UP, KEY_F(1), ...); nullopt for codes that are
-// not keys of the game's keyboard (mouse events, resizes, unknown sequences).
-std::optional<std::string> cursesKeyText(int keyCode);
 
 }  // namespace vorlane::keys

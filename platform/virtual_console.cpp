@@ -9,7 +9,7 @@ namespace vorlane {
 
 VirtualConsole::VirtualConsole() = default;
 
-void VirtualConsole::type(const std::string& key) { queue_.push_back(key); }
+void VirtualConsole::type(const std::string& key) { queueKey(key); }
 
 void VirtualConsole::type(std::initializer_list<std::string> keys) {
   for (const std::string& key : keys) type(key);
@@ -25,34 +25,30 @@ void VirtualConsole::typeWhenWaiting(std::initializer_list<std::string> keys) {
   for (const std::string& key : keys) typeWhenWaiting(key);
 }
 
-std::string VirtualConsole::pollKey() {
+void VirtualConsole::gatherInput() {
   if (onPoll) onPoll(*this);
   // Keys scheduled for this poll arrive in the order they were scheduled.
   for (auto it = scheduled_.begin(); it != scheduled_.end();) {
     if (it->atPoll <= polls_) {
-      queue_.push_back(it->key);
+      queueKey(it->key);
       it = scheduled_.erase(it);
     } else {
       ++it;
     }
   }
-  if (queue_.empty() && lastPollEmpty_ && !waiting_.empty()) {
-    queue_.push_back(waiting_.front());
-    waiting_.pop_front();
-  }
   ++polls_;
-  if (queue_.empty()) {
-    lastPollEmpty_ = true;
-    if (scheduled_.empty() && waiting_.empty() && ++idlePolls_ > idlePollLimit) {
-      throw KeysExhausted{polls_};
-    }
-    return "";
+  if (queuedKeyCount() > 0) {
+    idlePolls_ = 0;
+  } else if (scheduled_.empty() && waiting_.empty() && ++idlePolls_ > idlePollLimit) {
+    throw KeysExhausted{polls_};
   }
-  lastPollEmpty_ = false;
+}
+
+void VirtualConsole::waitForInput() {
+  if (waiting_.empty()) return;
+  queueKey(waiting_.front());
+  waiting_.pop_front();
   idlePolls_ = 0;
-  std::string key = queue_.front();
-  queue_.pop_front();
-  return key;
 }
 
 void VirtualConsole::pause(int counts) {

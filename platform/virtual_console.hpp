@@ -45,7 +45,7 @@ class VirtualConsole : public Console {
   // Called at the start of every pollKey, before the queue is read; a test can type there.
   std::function<void(VirtualConsole&)> onPoll;
   long pollCount() const { return polls_; }
-  std::size_t keysWaiting() const { return queue_.size(); }
+  std::size_t keysWaiting() const { return queuedKeyCount(); }
   // Empty polls in a row, with nothing queued or scheduled, before KeysExhausted is thrown.
   long idlePollLimit = 10000;
 
@@ -73,7 +73,6 @@ class VirtualConsole : public Console {
   // second block of colour codes (foreground and background as hex digits).
   std::string dump() const;
 
-  std::string pollKey() override;
   void pause(int counts) override;
   void playTone(int hz, float ticks) override;
   void beep() override;
@@ -82,15 +81,18 @@ class VirtualConsole : public Console {
   void seedRandom(int seed) override;
   float nextRandom() override;
 
+ protected:
+  // Scheduled keys arrive; a key typed "when waiting" arrives only at a poll that may wait.
+  void gatherInput() override;
+  void waitForInput() override;
+
  private:
   struct Scheduled {
     long atPoll;
     std::string key;
   };
-  std::deque<std::string> queue_;
   std::vector<Scheduled> scheduled_;
   std::deque<std::string> waiting_;
-  bool lastPollEmpty_ = false;
   long polls_ = 0;
   long idlePolls_ = 0;
   double elapsedMs_ = 0;

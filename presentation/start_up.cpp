@@ -121,21 +121,6 @@ void writePage(Console& con, std::span<const PageLine> page) {
   }
 }
 
-// The questions take a key that was typed ahead.
-std::string waitForAnswer(Console& con) {
-  std::string key;
-  while (key.empty()) key = con.pollKey();
-  return key;
-}
-
-// A page turns only on a key pressed after its prompt is shown: keys typed while the
-// page was read are dropped first.
-void waitForPageKey(Console& con) {
-  while (!con.pollKey().empty()) {
-  }
-  waitForAnswer(con);
-}
-
 bool isSoundAnswer(const std::string& key) { return key == "Y" || key == "y" || key == "N" || key == "n"; }
 
 }  // namespace
@@ -146,13 +131,14 @@ void startUpPrompts(Game& game) {
     con.clearScreen();
     con.locate(11, 22);
     con.writeLine("Do you want sound? Y=Yes N=No");
-    game.state.soundAnswer = waitForAnswer(con);
+    // The questions take a key that was typed ahead.
+    game.state.soundAnswer = con.takeKey();
   } while (!isSoundAnswer(game.state.soundAnswer));
 
   con.clearScreen();
   con.locate(11, 18);
   con.writeLine("Do you need instructions? Y=Yes N=No");
-  const std::string wantsInstructions = waitForAnswer(con);
+  const std::string wantsInstructions = con.takeKey();
   if (wantsInstructions == "Y" || wantsInstructions == "y") showInstructions(game);
 }
 
@@ -168,7 +154,9 @@ void showInstructions(Game& game) {
   writePage(con, kPage4);
   con.writeLine("");
   writeAt(con, kStartColumn, kStartPrompt);
-  waitForPageKey(con);
+  // A page turns only on a key pressed after its prompt is shown: keys typed while the
+  // page was read are dropped first.
+  con.waitForNewKey();
   con.clearScreen();
 }
 
@@ -176,7 +164,7 @@ void pageBreak(Game& game) {
   Console& con = game.console;
   con.writeLine("");
   writeAt(con, kContinueColumn, kContinuePrompt);
-  waitForPageKey(con);
+  con.waitForNewKey();
   con.clearScreen();
 }
 

@@ -135,12 +135,8 @@ void flashSprite(Game& game, int x, int y) {
 }
 
 void waitForKey(Game& game) {
-  Console& con = game.console;
   // Keys pressed during the show are dropped; only a key pressed afterwards ends it.
-  while (!con.pollKey().empty()) {
-  }
-  std::string key;
-  while (key.empty()) key = con.pollKey();
+  game.console.waitForNewKey();
 }
 
 }  // namespace vorlane

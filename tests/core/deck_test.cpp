@@ -111,7 +111,7 @@ TEST(DealRow, FirstRowFillsRowOneOfEveryColumn) {
   GameFixture f;
   f.console.setRandom([] { return kJustBelowOne; });
   shuffleDeck(f.game);
-  dealRow(f.game);
+  ASSERT_TRUE(dealRow(f.game.state));
   const GameState& s = f.game.state;
   EXPECT_EQ(s.dealtCount, 4);
   EXPECT_EQ(s.tallestColumn, 1);
@@ -127,14 +127,14 @@ TEST(DealRow, CardsLandBelowEachColumnsCurrentBottom) {
   f.console.setRandom([] { return kJustBelowOne; });
   shuffleDeck(f.game);
   GameState& s = f.game.state;
-  dealRow(f.game);
-  dealRow(f.game);
+  ASSERT_TRUE(dealRow(f.game.state));
+  ASSERT_TRUE(dealRow(f.game.state));
   // Column 2 loses both cards, column 3 one of them.
   s.tableau[2][2] = s.tableau[1][2] = 0;
   s.columnCounts[2] = 0;
   s.tableau[2][3] = 0;
   s.columnCounts[3] = 1;
-  dealRow(f.game);
+  ASSERT_TRUE(dealRow(f.game.state));
   EXPECT_EQ(s.columnCounts[1], 3);
   EXPECT_EQ(s.columnCounts[2], 1);
   EXPECT_EQ(s.columnCounts[3], 2);
@@ -147,29 +147,9 @@ TEST(DealRow, CardsLandBelowEachColumnsCurrentBottom) {
 TEST(DealRow, ThirteenRowsUseTheWholeDeck) {
   GameFixture f;
   shuffleDeck(f.game);
-  for (int row = 1; row <= 13; ++row) dealRow(f.game);
+  for (int row = 1; row <= 13; ++row) ASSERT_TRUE(dealRow(f.game.state));
   EXPECT_EQ(f.game.state.dealtCount, 52);
   EXPECT_EQ(f.game.state.tallestColumn, 13);
-}
-
-TEST(DealRow, AskingTheExhaustedDeckEndsTheGameWithTheColumnsAsTheyWere) {
-  GameFixture f;
-  shuffleDeck(f.game);
-  GameState& s = f.game.state;
-  for (int row = 1; row <= 13; ++row) dealRow(f.game);
-  // Leave the columns short, as a player would have.
-  for (int c = 1; c <= 4; ++c) {
-    for (int r = 3; r <= 13; ++r) s.tableau[r][c] = 0;
-    s.columnCounts[c] = 2;
-  }
-  s.tallestColumn = 2;
-  const auto tableau = s.tableau;
-  f.console.type("n");
-  EXPECT_THROW(dealRow(f.game), ProgramEnded);
-  EXPECT_EQ(s.dealtCount, 53);
-  EXPECT_EQ(s.tableau, tableau);
-  EXPECT_EQ(s.tallestColumn, 2);
-  for (int c = 1; c <= 4; ++c) EXPECT_EQ(s.columnCounts[c], 2);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/card.hpp"
 #include "display/card_drawing.hpp"
 #include "display/column_redraw.hpp"
+#include "flow/column_update.hpp"
 
 namespace vorlane::testing {
 

@@ -3,7 +3,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "core/program_flow.hpp"
+#include "flow/program_flow.hpp"
 #include "tests/support/screen.hpp"
 
 namespace vorlane::testing {

@@ -1,0 +1,79 @@
+#include "flow/program_flow.hpp"
+
+#include "core/deck.hpp"
+#include "display/board_frame.hpp"
+#include "flow/column_update.hpp"
+#include "flow/end_of_game.hpp"
+#include "flow/player_turn.hpp"
+#include "presentation/sound_cues.hpp"
+#include "presentation/start_up.hpp"
+#include "presentation/title_screen.hpp"
+
+namespace vorlane {
+namespace {
+
+void setUpGame(Game& game) {
+  GameState& s = game.state;
+  Console& con = game.console;
+  s.suitGlyphs = "\x03\x04\x05\x06";
+  s.cardsLeftFormat = "## cards left";
+  s.rankLetters = "A23456789JQK";
+  con.clearScreen();
+  con.writeLine("SHUFFLING... PLEASE WAIT");
+  s.dealtCount = 0;
+  playShuffleCue(game);
+  // columnCounts is not reset here: the state is fresh at every entry.
+  for (int r = 1; r <= kTableauRows - 1; ++r) {
+    for (int c = 1; c <= kColumnsOfCards; ++c) s.tableau[r][c] = 0;
+  }
+}
+
+}  // namespace
+
+void enterProgram(Game& game) {
+  GameState& s = game.state;
+  Console& con = game.console;
+  s.colorAdapter = (con.equipmentByte() & 48) != 48;
+  s.presentsLine = " KESTRAVELLION PRESENTS";
+  s.logoInitials = "QVR";
+  s.flashPause = 40;
+  if (!s.restartFlag) titleScreen(game);
+  con.setTextMode();
+  con.setColor(7, 0);
+  con.clearScreen();
+  if (!s.restartFlag) startUpPrompts(game);
+  setUpGame(game);
+  shuffleDeck(game);
+  drawBoardFrame(game);
+  for (;;) {
+    dealNextRow(game);
+    redrawColumns(game);
+    playerTurn(game);
+  }
+}
+
+void dealNextRow(Game& game) {
+  if (!dealRow(game.state)) endOfGame(game);
+}
+
+void restartProgram(Game&, bool soundOn) { throw RestartRequested{soundOn}; }
+
+void runVorlane(Console& console) {
+  Game game(console);
+  runVorlane(game);
+}
+
+void runVorlane(Game& game) {
+  for (;;) {
+    try {
+      enterProgram(game);
+    } catch (const RestartRequested& restart) {
+      // Everything is fresh but what the restart entry sets.
+      game.state = GameState{};
+      game.state.restartFlag = true;
+      game.state.soundAnswer = restart.soundOn ? "Y" : "N";
+    }
+  }
+}
+
+}  // namespace vorlane

@@ -1,0 +1,26 @@
+// The speaker of a build without audio: there is never a device, and every tone keeps its
+// length in silence.
+#include <chrono>
+#include <thread>
+
+#include "platform/audio/speaker.hpp"
+#include "platform/console.hpp"
+
+namespace vorlane {
+
+Speaker::Speaker(Opening) : reason_("this build has no sound") {}
+
+Speaker::~Speaker() = default;
+
+bool Speaker::available() const { return false; }
+
+const std::string& Speaker::unavailableReason() const { return reason_; }
+
+int Speaker::sampleRate() const { return 0; }
+
+void Speaker::playTone(int, float ticks) {
+  const double seconds = ticks / kTicksPerSecond;
+  if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+}  // namespace vorlane

@@ -1,0 +1,101 @@
+// The game in a terminal, on ncursesw. The video memory is shown at the points where the
+// program waits (pollKey, pause, playTone), and only when it changed; curses then sends
+// only the cells that differ from what the terminal already shows.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/console.hpp"
+#include "platform/front_end.hpp"
+#include "platform/audio/speaker.hpp"
+#include "platform/terminal/terminal_colours.hpp"
+#include "platform/terminal/terminal_input.hpp"
+#include "platform/terminal/terminal_screen.hpp"
+
+namespace vorlane {
+
+// Thrown from a wait point when the player interrupted (Ctrl-C), the program was told to
+// stop (SIGTERM, SIGQUIT) or the terminal went away (SIGHUP, input that ended or failed).
+// Carries the exit status of vorlane.
+struct TerminalLeft {
+  int status = 0;
+};
+
+// Settings the tests and the benchmarks change; the game runs with the defaults.
+struct TerminalTuning {
+  bool sound = true;      // open the audio device
+  // How long an empty poll after an empty poll may wait for input. A key, a signal or a
+  // resize ends the wait at once, so only the idle cost depends on it.
+  int idleWaitMs = 100;
+  int escapeDelayMs = 25; // how long a lone Esc waits for the rest of a key sequence
+};
+
+class TerminalConsole : public Console {
+ public:
+  // The terminal on standard input and output.
+  explicit TerminalConsole(const FrontEndOptions& options, TerminalTuning tuning = {});
+  // A terminal on the given descriptors (a pseudo-terminal in the tests).
+  TerminalConsole(const FrontEndOptions& options, int inputFd, int outputFd, TerminalTuning tuning = {});
+  ~TerminalConsole() override;
+
+  void pause(int counts) override;
+  void playTone(int hz, float ticks) override;
+  void beep() override;
+  int equipmentByte() override;
+
+  terminal::ColourDepth colourDepth() const { return depth_; }
+  // Shows the video memory now if it changed; `everything` repaints the whole terminal
+  // as after a resize or a return from suspension.
+  void present(bool everything = false);
+  bool soundAvailable() const { return speaker_ && speaker_->available(); }
+
+ protected:
+  void gatherInput() override;
+  void waitForInput() override;
+
+ private:
+  void open(const FrontEndOptions& options);
+  void close();
+  // Handles what the signals asked for; throws TerminalLeft when the program must end.
+  void serviceSignals();
+  void suspend();
+  // Reads every key already typed into the queue; returns whether anything was read.
+  bool readTypedKeys();
+  // Waits until input arrives, a signal comes or `ms` pass.
+  void waitForReadable(int ms);
+  // Sleeps for `ms` in a way that signals interrupt.
+  void sleepFor(double ms);
+  void holdWhileTooSmall();
+  void drawCell(int line, int column, const terminal::TerminalCell& cell);
+  bool tooSmall() const;
+
+  TerminalTuning tuning_;
+  int inputFd_ = -1;
+  int outputFd_ = -1;
+  std::FILE* in_ = nullptr;
+  std::FILE* out_ = nullptr;
+  void* screen_ = nullptr;  // SCREEN*, kept out of this header
+  std::optional<Speaker> speaker_;
+  terminal::ColourDepth depth_ = terminal::ColourDepth::Monochrome;
+  bool monochromeWanted_ = false;
+
+  std::optional<terminal::ReportFilter> reports_;
+  int emptyReadsWhileReadable_ = 0;
+  std::uint64_t presentedChange_ = 0;
+  bool presentedOnce_ = false;
+  bool repaintAll_ = false;
+  std::vector<terminal::TerminalCell> shown_;
+  int shownColumns_ = 0;
+  int shownLines_ = 0;
+  int cursorShown_ = -1;
+};
+
+// Switches the character type to UTF-8 when the user's locale is not, so the card glyphs
+// can be shown; returns false when no UTF-8 locale exists.
+bool useUtf8Characters();
+
+}  // namespace vorlane

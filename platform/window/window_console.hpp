@@ -1,0 +1,101 @@
+// The game in its own window (SDL2): the screen drawn pixel for pixel in the VGA glyphs and
+// colours, scaled by whole factors and letterboxed in the border colour; keys from the
+// keyboard, tones from the shared speaker.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/console.hpp"
+#include "platform/front_end.hpp"
+#include "platform/window_render.hpp"
+
+struct SDL_Window;
+struct SDL_Rect;
+union SDL_Event;
+
+namespace vorlane {
+
+class Speaker;
+
+// The exit status of a program ended by closing its window, as for an interrupt.
+inline constexpr int kWindowClosedStatus = 130;
+
+// Thrown from a wait point when the player closes the window (or presses Ctrl+C in it), or
+// the program was told to stop (SIGTERM): the program ends like an interrupt, without the
+// companion. Carries the exit status of vorlane.
+struct WindowClosed {
+  int status = kWindowClosedStatus;
+};
+
+// No window could be opened; what() is the reason.
+struct NoDisplay : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The key text an SDL key press gives, or "" when the key gives none here: printable
+// characters arrive as text input instead, so that "Y" and "y" differ.
+std::string keyTextForSdlKey(std::int32_t keycode, std::uint16_t modifiers);
+// The key texts of an SDL text input (UTF-8): one CP437 byte per character the PC
+// character set holds; other characters give nothing.
+std::string keyBytesForText(const char* utf8);
+
+// The largest whole scale at which a frame fits into an area, at least 1.
+int wholeScaleFor(int areaWidth, int areaHeight, int frameWidth, int frameHeight);
+
+class WindowConsole : public Console {
+ public:
+  // Opens the window; throws NoDisplay when there is no display to open it on.
+  explicit WindowConsole(const FrontEndOptions& options);
+  ~WindowConsole() override;
+
+  void pause(int counts) override;
+  void playTone(int hz, float ticks) override;
+  void beep() override;
+  int equipmentByte() override;
+
+  // How often the window has been presented, and how many of those drew a changed screen;
+  // a test or benchmark counts redraws with them.
+  long presentCount() const { return presents_; }
+  long frameCount() const { return frames_; }
+  // Whole-pixel scale of the frame in the window now.
+  int scale() const { return scale_; }
+  bool fullScreen() const;
+
+ protected:
+  void gatherInput() override;
+  void waitForInput() override;
+
+ private:
+  void handleEvent(const SDL_Event& event);
+  // Takes every event waiting, without blocking.
+  void pumpEvents();
+  // Waits up to `ms` for one event and handles it (and everything behind it).
+  void waitForEvent(int ms);
+  // Redraws the window when the screen, the cursor phase or the window itself changed.
+  void presentIfNeeded();
+  void present(bool screenChanged, bool cursorOn);
+  bool cursorPhaseOn() const;
+  // Milliseconds until the cursor's blink phase next changes, or a long wait when the
+  // cursor is not showing.
+  int msUntilBlink() const;
+  void writeFrameDump(const SDL_Rect& dest, int outWidth, int outHeight);
+
+  FrontEndOptions options_;
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<Speaker> speaker_;
+  window::Frame frame_;
+  std::uint64_t presentedChange_ = 0;
+  bool presentedCursorOn_ = false;
+  bool windowDirty_ = true;
+  bool presentedOnce_ = false;
+  std::uint64_t blinkEpochMs_ = 0;
+  long presents_ = 0;
+  long frames_ = 0;
+  int scale_ = 1;
+  std::string dumpPrefix_;
+};
+
+}  // namespace vorlane

@@ -1,0 +1,301 @@
+// The window's keys and presenting, on SDL's dummy display: key events become the game's
+// key texts in the order typed, closing the window ends the program, and the window draws
+// only when the screen changed.
+#include "platform/window/window_console.hpp"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/keys.hpp"
+
+namespace vorlane {
+namespace {
+
+using keys::extended;
+
+struct KeyCase {
+  SDL_Keycode keycode;
+  std::uint16_t modifiers;
+  std::string expected;
+};
+
+TEST(WindowKeys, KeyPressesGiveTheGameKeyTexts) {
+  const KeyCase cases[] = {
+      {SDLK_RETURN, KMOD_NONE, "\r"},
+      {SDLK_KP_ENTER, KMOD_NONE, "\r"},
+      {SDLK_ESCAPE, KMOD_NONE, "\x1b"},
+      {SDLK_BACKSPACE, KMOD_NONE, "\b"},
+      {SDLK_TAB, KMOD_NONE, "\t"},
+      {SDLK_TAB, KMOD_LSHIFT, extended(15)},
+      {SDLK_UP, KMOD_NONE, keys::kUp},
+      {SDLK_DOWN, KMOD_NONE, keys::kDown},
+      {SDLK_LEFT, KMOD_NONE, keys::kLeft},
+      {SDLK_RIGHT, KMOD_NONE, keys::kRight},
+      {SDLK_HOME, KMOD_NONE, extended(71)},
+      {SDLK_END, KMOD_NONE, extended(79)},
+      {SDLK_PAGEUP, KMOD_NONE, extended(73)},
+      {SDLK_PAGEDOWN, KMOD_NONE, keys::kPageDown},
+      {SDLK_INSERT, KMOD_NONE, extended(82)},
+      {SDLK_DELETE, KMOD_NONE, extended(83)},
+      {SDLK_F1, KMOD_NONE, extended(59)},
+      {SDLK_F10, KMOD_NONE, extended(68)},
+      {SDLK_F11, KMOD_NONE, extended(133)},
+      {SDLK_F12, KMOD_NONE, extended(134)},
+      // The keypad without Num Lock is the cursor block.
+      {SDLK_KP_8, KMOD_NONE, keys::kUp},
+      {SDLK_KP_2, KMOD_NONE, keys::kDown},
+      {SDLK_KP_4, KMOD_NONE, keys::kLeft},
+      {SDLK_KP_6, KMOD_NONE, keys::kRight},
+      {SDLK_KP_7, KMOD_NONE, extended(71)},
+      {SDLK_KP_3, KMOD_NONE, keys::kPageDown},
+      {SDLK_KP_PERIOD, KMOD_NONE, extended(83)},
+      // With Num Lock its digits arrive as text input instead.
+      {SDLK_KP_8, KMOD_NUM, ""},
+      {SDLK_KP_2, KMOD_NUM, ""},
+      // Printable keys arrive as text input, so the key press itself gives nothing.
+      {SDLK_y, KMOD_NONE, ""},
+      {SDLK_y, KMOD_LSHIFT, ""},
+      {SDLK_q, KMOD_NONE, ""},
+      {SDLK_SPACE, KMOD_NONE, ""},
+      {SDLK_LSHIFT, KMOD_LSHIFT, ""},
+      // Ctrl with a letter gives its control code.
+      {SDLK_a, KMOD_LCTRL, "\x01"},
+      {SDLK_z, KMOD_RCTRL, "\x1a"},
+  };
+  for (const KeyCase& c : cases) {
+    EXPECT_EQ(keyTextForSdlKey(c.keycode, c.modifiers), c.expected)
+        << SDL_GetKeyName(c.keycode) << " with modifiers " << c.modifiers;
+  }
+}
+
+TEST(WindowKeys, TextInputKeepsCaseAndMapsToThePcCharacterSet) {
+  EXPECT_EQ(keyBytesForText("Y"), "Y");
+  EXPECT_EQ(keyBytesForText("y"), "y");
+  EXPECT_EQ(keyBytesForText("Nn "), "Nn ");
+  EXPECT_EQ(keyBytesForText("\xC3\xA9"), "\x82");      // é
+  EXPECT_EQ(keyBytesForText("\xC2\xA3"), "\x9C");      // £
+  EXPECT_EQ(keyBytesForText("\xE2\x82\xAC"), "");      // € is not in the PC character set
+  EXPECT_EQ(keyBytesForText("\xC3" "a"), "a");         // a broken sequence is skipped
+  EXPECT_EQ(keyBytesForText(""), "");
+}
+
+TEST(WindowScale, LargestWholeScaleThatFits) {
+  struct Case {
+    int areaWidth, areaHeight, expected;
+  };
+  const Case cases[] = {
+      {736, 416, 1}, {1280, 1024, 1}, {1471, 900, 1}, {1472, 832, 2}, {1920, 1080, 2},
+      {2560, 1440, 3}, {3840, 2160, 5}, {3840, 800, 1}, {400, 300, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(wholeScaleFor(c.areaWidth, c.areaHeight, 736, 416), c.expected) << c.areaWidth << "x" << c.areaHeight;
+  }
+}
+
+// A window on SDL's dummy display, with events pushed as if typed.
+class WindowConsoleTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+  }
+
+  static void pushKey(SDL_Keycode keycode, std::uint16_t modifiers = KMOD_NONE) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.sym = keycode;
+    event.key.keysym.mod = modifiers;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  }
+  static void pushText(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strncpy(event.text.text, text, sizeof event.text.text - 1);
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  }
+  static void pushEvent(Uint32 type, Uint8 windowEvent = 0) {
+    SDL_Event event{};
+    event.type = type;
+    event.window.event = windowEvent;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+  }
+};
+
+TEST_F(WindowConsoleTest, KeysTypedAheadArriveInOrder) {
+  WindowConsole console(FrontEndOptions{});
+  pushText("Y");
+  pushKey(SDLK_y);  // the key press behind the text gives no second key
+  pushText("y");
+  pushKey(SDLK_KP_4);
+  pushKey(SDLK_RETURN, KMOD_LALT);  // Alt+Enter is full screen, not a key
+  pushKey(SDLK_DOWN);
+  pushKey(SDLK_ESCAPE);
+  EXPECT_EQ(console.pollKey(), "Y");
+  EXPECT_EQ(console.pollKey(), "y");
+  EXPECT_EQ(console.pollKey(), keys::kLeft);
+  EXPECT_EQ(console.pollKey(), keys::kDown);
+  EXPECT_EQ(console.pollKey(), keys::kEscape);
+  EXPECT_EQ(console.pollKey(), "");
+}
+
+TEST_F(WindowConsoleTest, AltEnterTogglesFullScreen) {
+  WindowConsole console(FrontEndOptions{});
+  ASSERT_FALSE(console.fullScreen());
+  pushKey(SDLK_RETURN, KMOD_LALT);
+  pushText("a");
+  EXPECT_EQ(console.pollKey(), "a");
+  EXPECT_TRUE(console.fullScreen());
+  pushKey(SDLK_KP_ENTER, KMOD_RALT);
+  pushText("b");
+  EXPECT_EQ(console.pollKey(), "b");
+  EXPECT_FALSE(console.fullScreen());
+}
+
+TEST_F(WindowConsoleTest, KeysTypedDuringAPauseWaitForTheNextPoll) {
+  WindowConsole console(FrontEndOptions{});
+  pushText("a");
+  console.pause(1);
+  pushText("b");
+  console.pause(0);
+  EXPECT_EQ(console.pollKey(), "a");
+  EXPECT_EQ(console.pollKey(), "b");
+}
+
+TEST_F(WindowConsoleTest, ClosingTheWindowEndsTheProgram) {
+  struct Case {
+    const char* what;
+    void (*push)();
+  };
+  const Case cases[] = {
+      {"quit", [] { pushEvent(SDL_QUIT); }},
+      {"close", [] { pushEvent(SDL_WINDOWEVENT, SDL_WINDOWEVENT_CLOSE); }},
+      {"Ctrl+C", [] { pushKey(SDLK_c, KMOD_LCTRL); }},
+  };
+  for (const Case& c : cases) {
+    WindowConsole console(FrontEndOptions{});
+    c.push();
+    EXPECT_THROW(console.pollKey(), WindowClosed) << c.what;
+    c.push();
+    EXPECT_THROW(console.pause(5), WindowClosed) << c.what;
+  }
+}
+
+TEST_F(WindowConsoleTest, SignalsEndTheProgramWithTheirStatus) {
+  const struct {
+    int signal;
+    int status;
+  } cases[] = {{SIGINT, kWindowClosedStatus}, {SIGTERM, 128 + SIGTERM}};
+  for (const auto& c : cases) {
+    WindowConsole console(FrontEndOptions{});
+    std::raise(c.signal);
+    try {
+      console.pollKey();
+      ADD_FAILURE() << "signal " << c.signal << " did not end the program";
+    } catch (const WindowClosed& closed) {
+      EXPECT_EQ(closed.status, c.status) << "signal " << c.signal;
+    }
+  }
+  // A window closed after a SIGTERM of an earlier console is an ordinary close.
+  WindowConsole console(FrontEndOptions{});
+  pushEvent(SDL_QUIT);
+  try {
+    console.pollKey();
+    ADD_FAILURE() << "the quit event did not end the program";
+  } catch (const WindowClosed& closed) {
+    EXPECT_EQ(closed.status, kWindowClosedStatus);
+  }
+}
+
+TEST_F(WindowConsoleTest, PresentsOnlyWhenTheScreenChanged) {
+  WindowConsole console(FrontEndOptions{});
+  console.locate(1, 1, 0);  // no blinking cursor to redraw
+  pushText("1");
+  EXPECT_EQ(console.pollKey(), "1");
+  const long presents = console.presentCount();
+  const long frames = console.frameCount();
+  EXPECT_GE(presents, 1);
+  // Polls that find keys while nothing changed draw nothing.
+  for (int i = 0; i < 5; ++i) {
+    pushText("2");
+    EXPECT_EQ(console.pollKey(), "2");
+  }
+  EXPECT_EQ(console.presentCount(), presents);
+  // A change is drawn once, at the next wait point.
+  console.writeText("HELLO");
+  console.setColor(14);
+  EXPECT_EQ(console.presentCount(), presents);
+  pushText("3");
+  EXPECT_EQ(console.pollKey(), "3");
+  EXPECT_EQ(console.presentCount(), presents + 1);
+  EXPECT_EQ(console.frameCount(), frames + 1);
+  // An exposed window is drawn again from the same frame.
+  pushEvent(SDL_WINDOWEVENT, SDL_WINDOWEVENT_EXPOSED);
+  pushText("4");
+  EXPECT_EQ(console.pollKey(), "4");
+  EXPECT_EQ(console.presentCount(), presents + 2);
+  EXPECT_EQ(console.frameCount(), frames + 1);
+}
+
+TEST_F(WindowConsoleTest, ReportsTheAdapterAndTheTime) {
+  WindowConsole colour(FrontEndOptions{});
+  EXPECT_EQ(colour.equipmentByte() & 48, 32);
+  const std::string time = colour.timeOfDay();
+  ASSERT_EQ(time.size(), 8u);
+  EXPECT_EQ(time[2], ':');
+  EXPECT_EQ(time[5], ':');
+  WindowConsole mono(FrontEndOptions{true, false});
+  EXPECT_EQ(mono.equipmentByte() & 48, 48);
+}
+
+TEST_F(WindowConsoleTest, FrameDumpHoldsWhatTheWindowShows) {
+  const std::string prefix = ::testing::TempDir() + "window_console_test_frame";
+  setenv("VORLANE_FRAME_DUMP", prefix.c_str(), 1);
+  {
+    WindowConsole console(FrontEndOptions{false, true});
+    console.setColor(15, 1, 1);
+    console.clearScreen();
+    console.locate(2, 3, 0);
+    console.writeText("HELLO");
+    pushText("k");
+    EXPECT_EQ(console.pollKey(), "k");
+    window::Frame expected;
+    window::renderFrame(console.video(), window::RenderOptions{true, false}, expected);
+    std::ifstream ppm(prefix + ".ppm", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(ppm)), std::istreambuf_iterator<char>());
+    const std::string header = "P6\n656 416\n255\n";
+    ASSERT_EQ(bytes.size(), header.size() + expected.pixels.size() * 3);
+    std::size_t mismatches = 0;
+    for (std::size_t i = 0; i < expected.pixels.size(); ++i) {
+      const std::uint32_t p = expected.pixels[i];
+      const std::size_t at = header.size() + i * 3;
+      mismatches += static_cast<std::uint8_t>(bytes[at]) != ((p >> 16) & 0xFF) ||
+                    static_cast<std::uint8_t>(bytes[at + 1]) != ((p >> 8) & 0xFF) ||
+                    static_cast<std::uint8_t>(bytes[at + 2]) != (p & 0xFF);
+    }
+    EXPECT_EQ(mismatches, 0u);
+    std::ifstream txt(prefix + ".txt");
+    std::string head;
+    std::string row1;
+    std::string row2;
+    std::getline(txt, head);
+    std::getline(txt, row1);
+    std::getline(txt, row2);
+    EXPECT_EQ(head.rfind("frame ", 0), 0u) << head;
+    EXPECT_NE(head.find(" mode text scale 1 "), std::string::npos) << head;
+    EXPECT_EQ(row1, std::string(80, ' '));
+    EXPECT_EQ(row2, "  HELLO" + std::string(73, ' '));
+  }
+  unsetenv("VORLANE_FRAME_DUMP");
+  std::remove((prefix + ".ppm").c_str());
+  std::remove((prefix + ".txt").c_str());
+}
+
+}  // namespace
+}  // namespace vorlane
