@@ -1,9 +1,6 @@
 #include "platform/virtual_console.hpp"
 
-#include <algorithm>
-#include <cstdio>
-
-#include "platform/cp437.hpp"
+#include "platform/screen_text.hpp"
 
 namespace vorlane {
 
@@ -79,33 +76,8 @@ void VirtualConsole::seedRandom(int seed) {
 
 float VirtualConsole::nextRandom() { return random_ ? random_() : Console::nextRandom(); }
 
-std::string VirtualConsole::rowText(int row) const {
-  std::string text;
-  for (int column = 1; column <= VideoMemory::kColumns; ++column) {
-    text += static_cast<char>(cell(row, column).ch);
-  }
-  return text;
-}
+std::string VirtualConsole::rowText(int row) const { return rowBytes(video(), row); }
 
-std::string VirtualConsole::dump() const {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string text = "screen (characters):\n";
-  std::string colours = "screen (foreground, background):\n";
-  for (int row = 1; row <= VideoMemory::kRows; ++row) {
-    char label[8];
-    std::snprintf(label, sizeof label, "%2d |", row);
-    text += label;
-    colours += label;
-    for (int column = 1; column <= VideoMemory::kColumns; ++column) {
-      const Cell& c = cell(row, column);
-      text += cp437::toUtf8(c.ch);
-      colours += kHex[c.fg & 15];
-      colours += kHex[c.bg & 15];
-    }
-    text += "|\n";
-    colours += "|\n";
-  }
-  return text + colours;
-}
+std::string VirtualConsole::dump() const { return toText(video()); }
 
 }  // namespace vorlane

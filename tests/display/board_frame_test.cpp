@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <string>
 
-#include "platform/cp437.hpp"
 #include "tests/support/screen.hpp"
 
 namespace vorlane {
@@ -17,38 +15,20 @@ using testing::GameFixture;
 // nothing is written.
 class ExpectedScreen {
  public:
-  ExpectedScreen() { cells_.fill(Cell{' ', 7, 1}); }
+  ExpectedScreen() {
+    screen_.setColor(7, 1);
+    screen_.clearScreen();
+  }
   void put(int row, int column, const std::string& bytes, int fg, int bg) {
-    for (const char ch : bytes) at(row, column++) = Cell{static_cast<std::uint8_t>(ch), static_cast<std::uint8_t>(fg),
-                                                         static_cast<std::uint8_t>(bg)};
+    screen_.setColor(fg, bg);
+    screen_.locate(row, column);
+    screen_.writeText(bytes);
   }
-  Cell& at(int row, int column) { return cells_[(row - 1) * 80 + (column - 1)]; }
-  std::vector<std::string> text() const {
-    std::vector<std::string> rows;
-    for (int row = 0; row < 25; ++row) {
-      std::string line;
-      for (int column = 0; column < 80; ++column) line += cp437::toUtf8(cells_[row * 80 + column].ch);
-      rows.push_back(line);
-    }
-    return rows;
-  }
-  std::vector<std::string> colours() const {
-    static const char* kHex = "0123456789ABCDEF";
-    std::vector<std::string> rows;
-    for (int row = 0; row < 25; ++row) {
-      std::string line;
-      for (int column = 0; column < 80; ++column) {
-        if (column > 0) line += ' ';
-        line += kHex[cells_[row * 80 + column].fg];
-        line += kHex[cells_[row * 80 + column].bg];
-      }
-      rows.push_back(line);
-    }
-    return rows;
-  }
+  std::vector<std::string> text() const { return blockText(screen_, 1, 1, 25, 80); }
+  std::vector<std::string> colours() const { return blockColours(screen_, 1, 1, 25, 80); }
 
  private:
-  std::array<Cell, 25 * 80> cells_{};
+  VideoMemory screen_;
 };
 
 ExpectedScreen expectedBoard() {

@@ -6,19 +6,19 @@
 #include <vector>
 
 #include "flow/program_flow.hpp"
+#include "platform/screen_text.hpp"
 #include "tests/support/recording_console.hpp"
 
 namespace vorlane {
 namespace {
 
 using testing::RecordingConsole;
-using testing::rowText;
 
 // What the player was looking at when a key was taken.
 std::string whatWasShown(const VideoMemory& screen) {
   if (screen.mode() == ScreenMode::Graphics) return "title";
   std::string all;
-  for (int row = 1; row <= VideoMemory::kRows; ++row) all += rowText(screen, row);
+  for (int row = 1; row <= VideoMemory::kRows; ++row) all += rowBytes(screen, row);
   auto shows = [&all](const char* text) { return all.find(text) != std::string::npos; };
   if (shows("KESTRAVELLION PRESENTS")) return "title";
   if (shows("Do you want sound? Y=Yes N=No")) return "sound question";

@@ -5,15 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/screen_text.hpp"
 #include "platform/keys.hpp"
 #include "tests/support/recording_console.hpp"
 
 namespace vorlane {
 namespace {
 
-using testing::dumpText;
 using testing::RecordingConsole;
-using testing::rowText;
 
 struct ExpectedRow {
   int row;
@@ -85,7 +84,7 @@ void expectScreen(const VideoMemory& screen, const std::vector<ExpectedRow>& exp
   std::vector<std::string> rows(VideoMemory::kRows + 1, std::string(VideoMemory::kColumns, ' '));
   for (const ExpectedRow& e : expected) rows[e.row].replace(e.column - 1, e.text.size(), e.text);
   for (int row = 1; row <= VideoMemory::kRows; ++row) {
-    EXPECT_EQ(rowText(screen, row), rows[row]) << what << ", row " << row << "\n" << dumpText(screen);
+    EXPECT_EQ(rowBytes(screen, row), rows[row]) << what << ", row " << row << "\n" << toText(screen);
     for (int column = 1; column <= VideoMemory::kColumns; ++column) {
       const Cell& cell = screen.cell(row, column);
       ASSERT_TRUE(cell.fg == 7 && cell.bg == 0) << what << ", row " << row << " column " << column;

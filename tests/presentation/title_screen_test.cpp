@@ -6,16 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "platform/screen_text.hpp"
 #include "platform/keys.hpp"
 #include "tests/support/recording_console.hpp"
 
 namespace vorlane {
 namespace {
 
-using testing::dumpGraphicsText;
-using testing::dumpText;
 using testing::RecordingConsole;
-using testing::rowText;
 
 using Position = std::pair<int, int>;
 
@@ -179,7 +177,7 @@ TEST_F(TitleTest, KeyboardHasElevenTwelveAndThirteenKeys) {
 
 TEST_F(TitleTest, PresentsLineStandsInRowFourFromColumnTen) {
   const VideoMemory& screen = runTitle();
-  EXPECT_EQ(graphicsText(screen, 4, 10, 23), " KESTRAVELLION PRESENTS") << dumpGraphicsText(screen);
+  EXPECT_EQ(graphicsText(screen, 4, 10, 23), " KESTRAVELLION PRESENTS") << graphicsToText(screen);
   EXPECT_EQ(screen.graphicsChar(4, 9), 0);
   EXPECT_EQ(screen.graphicsChar(4, 33), 0);
   // The leading space is written: its cell is blank but taken.
@@ -188,7 +186,7 @@ TEST_F(TitleTest, PresentsLineStandsInRowFourFromColumnTen) {
 
 TEST_F(TitleTest, CreditsAndTheRedFrame) {
   const VideoMemory& screen = runTitle();
-  const std::string dump = dumpGraphicsText(screen);
+  const std::string dump = graphicsToText(screen);
   EXPECT_EQ(graphicsText(screen, 7, 13, 7), "VORLANE") << dump;
   EXPECT_EQ(graphicsText(screen, 9, 13, 19), std::string(kTitleByline)) << dump;
   EXPECT_EQ(graphicsText(screen, 11, 13, 18), std::string(kTitleRights)) << dump;
@@ -319,7 +317,7 @@ TEST_F(TitleTest, MonochromeShowsTheTextsAloneWithoutPauses) {
   std::vector<std::string> rows(26, std::string(80, ' '));
   for (const Row& r : expected) rows[r.row].replace(r.column - 1, r.text.size(), r.text);
   for (int row = 1; row <= 25; ++row) {
-    EXPECT_EQ(rowText(screen, row), rows[row]) << "row " << row << "\n" << dumpText(screen);
+    EXPECT_EQ(rowBytes(screen, row), rows[row]) << "row " << row << "\n" << toText(screen);
     for (int column = 1; column <= 80; ++column) {
       const Cell& cell = screen.cell(row, column);
       ASSERT_TRUE(cell.fg == 7 && cell.bg == 0) << "row " << row << " column " << column;

@@ -46,36 +46,4 @@ class RecordingConsole : public VirtualConsole {
   }
 };
 
-// The 80 characters of text row `row` of a copy of the screen.
-inline std::string rowText(const VideoMemory& screen, int row) {
-  std::string text;
-  for (int column = 1; column <= VideoMemory::kColumns; ++column) {
-    text += static_cast<char>(screen.cell(row, column).ch);
-  }
-  return text;
-}
-
-// The text screen of a copy, one numbered line per row, for failure messages.
-inline std::string dumpText(const VideoMemory& screen) {
-  std::string text;
-  for (int row = 1; row <= VideoMemory::kRows; ++row) {
-    text += (row < 10 ? " " : "") + std::to_string(row) + " |" + rowText(screen, row) + "|\n";
-  }
-  return text;
-}
-
-// The 40x25 characters written in graphics mode, '.' where none is, for failure messages.
-inline std::string dumpGraphicsText(const VideoMemory& screen) {
-  std::string text;
-  for (int row = 1; row <= VideoMemory::kGraphicsRows; ++row) {
-    text += (row < 10 ? " " : "") + std::to_string(row) + " |";
-    for (int column = 1; column <= VideoMemory::kGraphicsColumns; ++column) {
-      const auto ch = screen.graphicsChar(row, column);
-      text += ch == 0 ? '.' : static_cast<char>(ch);
-    }
-    text += "|\n";
-  }
-  return text;
-}
-
 }  // namespace vorlane::testing

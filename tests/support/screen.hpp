@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/game_state.hpp"
+#include "platform/screen_text.hpp"
 #include "platform/virtual_console.hpp"
 
 namespace vorlane::testing {
@@ -16,13 +17,20 @@ struct GameFixture {
   Game game;
 };
 
-// The characters of the block of `height` rows and `width` columns from (row, column),
-// one string per row, characters as UTF-8.
-std::vector<std::string> blockText(const VirtualConsole& console, int row, int column, int height, int width);
-// The same block as colour codes: two hex digits a cell, foreground then background.
-std::vector<std::string> blockColours(const VirtualConsole& console, int row, int column, int height,
-                                      int width);
-// The bytes of text row `row` from `column`, `width` long.
-std::string rowBytes(const VirtualConsole& console, int row, int column, int width);
+// The screen texts of platform/screen_text.hpp, read off a console.
+inline std::vector<std::string> blockText(const VirtualConsole& console, int row, int column, int height,
+                                          int width) {
+  return vorlane::blockText(console.video(), row, column, height, width);
+}
+inline std::vector<std::string> blockColours(const VirtualConsole& console, int row, int column, int height,
+                                             int width) {
+  return vorlane::blockColours(console.video(), row, column, height, width);
+}
+inline std::string rowBytes(const VirtualConsole& console, int row, int column, int width) {
+  return vorlane::rowBytes(console.video(), row, column, width);
+}
+using vorlane::blockColours;
+using vorlane::blockText;
+using vorlane::rowBytes;
 
 }  // namespace vorlane::testing
