@@ -76,9 +76,7 @@ Bytes measureBytes(bool repaintEverything) {
   vorlane::TerminalConsole console({}, pty.slave, pty.slave, tuning);
   vorlane::Game game(console);
   vorlane::GameState& s = game.state;
-  s.suitGlyphs = "\x03\x04\x05\x06";
-  s.cardsLeftFormat = "## cards left";
-  s.rankLetters = "A23456789JQK";
+  setUpGameTexts(s);
   s.soundAnswer = "N";
   shuffleDeck(game);
   drawBoardFrame(game);

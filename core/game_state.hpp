@@ -45,6 +45,14 @@ struct GameState {
   Image titleSprite;
 };
 
+// The texts a game is set up with before its deck is shuffled: the four suit glyphs, the
+// pattern of the count of cards left, and the rank letters (the ten has none of its own).
+inline void setUpGameTexts(GameState& s) {
+  s.suitGlyphs = "\x03\x04\x05\x06";
+  s.cardsLeftFormat = "## cards left";
+  s.rankLetters = "A23456789JQK";
+}
+
 struct Game {
   explicit Game(Console& c) : console(c) {}
   Console& console;

@@ -15,9 +15,7 @@ namespace {
 void setUpGame(Game& game) {
   GameState& s = game.state;
   Console& con = game.console;
-  s.suitGlyphs = "\x03\x04\x05\x06";
-  s.cardsLeftFormat = "## cards left";
-  s.rankLetters = "A23456789JQK";
+  setUpGameTexts(s);
   con.clearScreen();
   con.writeLine("SHUFFLING... PLEASE WAIT");
   s.dealtCount = 0;

@@ -27,8 +27,7 @@ constexpr std::uint8_t kTransparent = 0;  // palette index; text colour n is ind
 std::vector<std::uint8_t> renderCard() {
   vorlane::VirtualConsole console;
   vorlane::Game game(console);
-  game.state.suitGlyphs = "\x03\x04\x05\x06";
-  game.state.rankLetters = "A23456789JQK";
+  setUpGameTexts(game.state);
   vorlane::drawCard(game, 1, 1, 13, 1);
 
   std::vector<std::uint8_t> pixels(kBaseSize * kBaseSize, kTransparent);

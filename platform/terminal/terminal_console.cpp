@@ -97,10 +97,16 @@ void installHandler(int signal, void (*handler)(int), struct sigaction* saved) {
   sigaction(signal, &action, saved);
 }
 
+// A string capability of the terminal's description; nullptr when it is absent or cancelled.
+const char* capability(const char* name) {
+  const char* value = tigetstr(const_cast<char*>(name));
+  return value == reinterpret_cast<char*>(-1) ? nullptr : value;
+}
+
 // Appends a terminfo string without its padding marks ("$<5>"), which only tputs reads.
 void appendCapability(const char* name) {
-  char* value = tigetstr(const_cast<char*>(name));
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return;
+  const char* value = capability(name);
+  if (value == nullptr) return;
   for (const char* p = value; *p != '\0'; ++p) {
     if (p[0] == '$' && p[1] == '<') {
       const char* close = std::strchr(p, '>');
@@ -206,8 +212,7 @@ void TerminalConsole::open(const FrontEndOptions&) {
   set_term(screen);
   // A terminal that cannot place the cursor (TERM=dumb) would show the board as one long
   // run of text.
-  const char* cursorAddress = tigetstr(const_cast<char*>("cup"));
-  if (cursorAddress == nullptr || cursorAddress == reinterpret_cast<char*>(-1)) {
+  if (capability("cup") == nullptr) {
     throw std::runtime_error("the terminal type \"" + termName + "\" cannot place the cursor; " + advice);
   }
   gTerminalFd = outputFd_;
@@ -230,9 +235,8 @@ void TerminalConsole::open(const FrontEndOptions&) {
     if (key_defined(sequence.bytes) == 0) define_key(sequence.bytes, sequence.code);
   }
   set_escdelay(tuning_.escapeDelayMs);
-  const char* mouseStart = tigetstr(const_cast<char*>("kmous"));
-  const bool sgrMouse = mouseStart != nullptr && mouseStart != reinterpret_cast<char*>(-1) &&
-                        std::strcmp(mouseStart, "\x1b[<") == 0;
+  const char* mouseStart = capability("kmous");
+  const bool sgrMouse = mouseStart != nullptr && std::strcmp(mouseStart, "\x1b[<") == 0;
   reports_.emplace(KEY_MOUSE, sgrMouse);
   curs_set(0);
   cursorShown_ = 0;
