@@ -63,34 +63,29 @@ std::string runEntry(GameFixture& f, const std::function<void(Game&)>& entry, co
   return "returned";
 }
 
-struct JudgeCase {
-  const char* name;
-  std::array<float, 4> tops;
-  const char* message;
-  friend void PrintTo(const JudgeCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class Judging : public ::testing::TestWithParam<JudgeCase> {};
-
-TEST_P(Judging, OnlyTheTopCardsDecide) {
-  GameFixture f;
-  setTopCards(f.game.state, GetParam().tops);
-  AtPrompt seen;
-  EXPECT_EQ(runEntry(f, endOfGame, "n", seen), "ended LOBBYRUN");
-  EXPECT_EQ(seen.row21.substr(15, 9), GetParam().message);
-  EXPECT_EQ(seen.first21, (Cell{static_cast<std::uint8_t>(GetParam().message[0]), 14, 1}));
-  EXPECT_EQ(seen.row19, std::string(40, ' '));
+TEST(Judging, OnlyTheTopCardsDecide) {
+  const struct {
+    const char* name;
+    std::array<float, 4> tops;
+    const char* message;
+  } cases[] = {
+      {"four aces", {kAceOfHearts, kAceOfDiamonds, kAceOfClubs, kAceOfSpades}, "YOU WIN!!"},
+      {"aces in any order", {kAceOfSpades, kAceOfClubs, kAceOfHearts, kAceOfDiamonds}, "YOU WIN!!"},
+      {"three aces and an empty column", {kAceOfHearts, kAceOfDiamonds, 0, kAceOfSpades}, "YOU LOSE!"},
+      {"a king on top", {kAceOfHearts, kAceOfDiamonds, kAceOfClubs, kKingOfClubs}, "YOU LOSE!"},
+      {"empty board", {0, 0, 0, 0}, "YOU LOSE!"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    GameFixture f;
+    setTopCards(f.game.state, k.tops);
+    AtPrompt seen;
+    EXPECT_EQ(runEntry(f, endOfGame, "n", seen), "ended LOBBYRUN");
+    EXPECT_EQ(seen.row21.substr(15, 9), k.message);
+    EXPECT_EQ(seen.first21, (Cell{static_cast<std::uint8_t>(k.message[0]), 14, 1}));
+    EXPECT_EQ(seen.row19, std::string(40, ' '));
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Judging,
-    ::testing::Values(
-        JudgeCase{"four_aces", {kAceOfHearts, kAceOfDiamonds, kAceOfClubs, kAceOfSpades}, "YOU WIN!!"},
-        JudgeCase{"aces_in_any_order", {kAceOfSpades, kAceOfClubs, kAceOfHearts, kAceOfDiamonds}, "YOU WIN!!"},
-        JudgeCase{"three_aces_and_an_empty_column", {kAceOfHearts, kAceOfDiamonds, 0, kAceOfSpades}, "YOU LOSE!"},
-        JudgeCase{"a_king_on_top", {kAceOfHearts, kAceOfDiamonds, kAceOfClubs, kKingOfClubs}, "YOU LOSE!"},
-        JudgeCase{"empty_board", {0, 0, 0, 0}, "YOU LOSE!"}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TooManyCards, ReportsTheTenthCardWithoutJudging) {
   GameFixture f;

@@ -18,44 +18,39 @@ std::string rowOf(const VideoMemory& v, int row) {
 
 // ---- text mode -------------------------------------------------------------------------
 
-struct WriteCase {
-  const char* name;
-  friend void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
-  int row, column;
-  std::string text;
-  bool line;
-  int endRow, endColumn;
-  int scrolls;
-};
-
-class TextWriting : public ::testing::TestWithParam<WriteCase> {};
-
-TEST_P(TextWriting, EndsAtTheRightPlace) {
-  const WriteCase& k = GetParam();
-  VideoMemory v;
-  v.locate(k.row, k.column);
-  if (k.line) {
-    v.writeLine(k.text);
-  } else {
-    v.writeText(k.text);
+TEST(VideoMemoryText, WritingEndsAtTheRightPlace) {
+  const struct {
+    const char* name;
+    int row, column;
+    std::string text;
+    bool line;
+    int endRow, endColumn;
+    int scrolls;
+  } cases[] = {
+      {"plain", 5, 10, "hello", false, 5, 15, 0},
+      {"line", 5, 10, "hello", true, 6, 1, 0},
+      {"empty line", 5, 10, "", true, 6, 1, 0},
+      {"wraps past 80", 3, 79, "abc", false, 4, 2, 0},
+      {"fills to 80", 3, 71, "1234567890", false, 4, 1, 0},
+      {"line on row 24, no scroll", 24, 1, "x", true, 25, 1, 0},
+      {"line on row 25 scrolls", 25, 1, "x", true, 25, 1, 1},
+      {"wrap at the corner scrolls", 25, 80, "x", false, 25, 1, 1},
+      {"long text scrolls twice", 24, 1, std::string(240, 'z'), false, 25, 81 - 80, 2},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    VideoMemory v;
+    v.locate(k.row, k.column);
+    if (k.line) {
+      v.writeLine(k.text);
+    } else {
+      v.writeText(k.text);
+    }
+    EXPECT_EQ(v.outputRow(), k.endRow);
+    EXPECT_EQ(v.outputColumn(), k.endColumn);
+    EXPECT_EQ(v.scrollCount(), k.scrolls);
   }
-  EXPECT_EQ(v.outputRow(), k.endRow);
-  EXPECT_EQ(v.outputColumn(), k.endColumn);
-  EXPECT_EQ(v.scrollCount(), k.scrolls);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TextWriting,
-    ::testing::Values(WriteCase{"plain", 5, 10, "hello", false, 5, 15, 0},
-                      WriteCase{"line", 5, 10, "hello", true, 6, 1, 0},
-                      WriteCase{"empty_line", 5, 10, "", true, 6, 1, 0},
-                      WriteCase{"wraps_past_80", 3, 79, "abc", false, 4, 2, 0},
-                      WriteCase{"fills_to_80", 3, 71, "1234567890", false, 4, 1, 0},
-                      WriteCase{"line_on_row_24_no_scroll", 24, 1, "x", true, 25, 1, 0},
-                      WriteCase{"line_on_row_25_scrolls", 25, 1, "x", true, 25, 1, 1},
-                      WriteCase{"wrap_at_corner_scrolls", 25, 80, "x", false, 25, 1, 1},
-                      WriteCase{"long_text_scrolls_twice", 24, 1, std::string(240, 'z'), false, 25, 81 - 80, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VideoMemoryText, WrappedTextContinuesAtColumnOneOfTheNextRow) {
   VideoMemory v;
@@ -92,33 +87,30 @@ TEST(VideoMemoryText, WritesUseTheColoursActiveAtTheTime) {
   EXPECT_EQ(v.cell(2, 3), (Cell{'B', 0, 7}));
 }
 
-struct ColourCase {
-  const char* name;
-  friend void PrintTo(const ColourCase& c, std::ostream* os) { *os << c.name; }
-  std::vector<int> args;
-  int fg, bg, border;
-};
-
-class TextColours : public ::testing::TestWithParam<ColourCase> {};
-
-TEST_P(TextColours, OmittedArgumentsKeepTheirValues) {
-  VideoMemory v;
-  v.setColor(3, 5, 6);
-  const auto& a = GetParam().args;
-  if (a.size() == 1) v.setColor(a[0]);
-  if (a.size() == 2) v.setColor(a[0], a[1]);
-  if (a.size() == 3) v.setColor(a[0], a[1], a[2]);
-  EXPECT_EQ(v.foreground(), GetParam().fg);
-  EXPECT_EQ(v.background(), GetParam().bg);
-  EXPECT_EQ(v.border(), GetParam().border);
+TEST(VideoMemoryText, OmittedColourArgumentsKeepTheirValues) {
+  const struct {
+    const char* name;
+    std::vector<int> args;
+    int fg, bg, border;
+  } cases[] = {
+      {"foreground only", {14}, 14, 5, 6},
+      {"foreground and background", {0, 1}, 0, 1, 6},
+      {"all three", {7, 1, 1}, 7, 1, 1},
+      {"bright background", {6, 8}, 6, 8, 6},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    VideoMemory v;
+    v.setColor(3, 5, 6);
+    const auto& a = k.args;
+    if (a.size() == 1) v.setColor(a[0]);
+    if (a.size() == 2) v.setColor(a[0], a[1]);
+    if (a.size() == 3) v.setColor(a[0], a[1], a[2]);
+    EXPECT_EQ(v.foreground(), k.fg);
+    EXPECT_EQ(v.background(), k.bg);
+    EXPECT_EQ(v.border(), k.border);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, TextColours,
-                         ::testing::Values(ColourCase{"foreground_only", {14}, 14, 5, 6},
-                                           ColourCase{"foreground_background", {0, 1}, 0, 1, 6},
-                                           ColourCase{"all_three", {7, 1, 1}, 7, 1, 1},
-                                           ColourCase{"bright_background", {6, 8}, 6, 8, 6}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VideoMemoryText, ClearScreenFillsWithTheBackgroundAndHomesTheOutput) {
   VideoMemory v;
@@ -193,33 +185,26 @@ TEST(VideoMemoryGraphics, GraphicsModeStartsBlackWithBackgroundAndPaletteZero) {
   EXPECT_EQ(v.palette(), 0);
 }
 
-struct LineCase {
-  const char* name;
-  friend void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
-  int x1, y1, x2, y2;
-  std::size_t count;
-};
-
-class GraphicsLines : public ::testing::TestWithParam<LineCase> {};
-
-TEST_P(GraphicsLines, IncludeBothEndPoints) {
-  const LineCase& k = GetParam();
-  VideoMemory v;
-  v.setGraphicsMode();
-  v.drawLine(k.x1, k.y1, k.x2, k.y2, 1);
-  EXPECT_EQ(v.pixel(k.x1, k.y1), 1);
-  EXPECT_EQ(v.pixel(k.x2, k.y2), 1);
-  EXPECT_EQ(litPixels(v).size(), k.count);
+TEST(VideoMemoryGraphics, LinesIncludeBothEndPoints) {
+  const struct {
+    const char* name;
+    int x1, y1, x2, y2;
+    std::size_t count;
+  } cases[] = {
+      {"horizontal", 18, 41, 52, 41, 35},      {"vertical", 15, 11, 15, 12, 2},
+      {"single point", 7, 7, 7, 7, 1},         {"steep backwards", 18, 42, 13, 50, 9},
+      {"shallow backwards", 57, 50, 52, 42, 9}, {"diagonal", 0, 0, 9, 9, 10},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    VideoMemory v;
+    v.setGraphicsMode();
+    v.drawLine(k.x1, k.y1, k.x2, k.y2, 1);
+    EXPECT_EQ(v.pixel(k.x1, k.y1), 1);
+    EXPECT_EQ(v.pixel(k.x2, k.y2), 1);
+    EXPECT_EQ(litPixels(v).size(), k.count);
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(Cases, GraphicsLines,
-                         ::testing::Values(LineCase{"horizontal", 18, 41, 52, 41, 35},
-                                           LineCase{"vertical", 15, 11, 15, 12, 2},
-                                           LineCase{"single_point", 7, 7, 7, 7, 1},
-                                           LineCase{"steep_backwards", 18, 42, 13, 50, 9},
-                                           LineCase{"shallow_backwards", 57, 50, 52, 42, 9},
-                                           LineCase{"diagonal", 0, 0, 9, 9, 10}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(VideoMemoryGraphics, BoxIsTheOutlineWithCornersAndFillIsEveryPixel) {
   VideoMemory v;
