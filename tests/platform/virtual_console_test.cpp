@@ -33,6 +33,27 @@ TEST(VirtualConsole, KeysTypedWhenWaitingSurviveAFlush) {
   EXPECT_EQ(c.pollKey(), "2");
 }
 
+TEST(VirtualConsole, TakeKeyKeepsAKeyTypedAheadAndWaitForNewKeyDiscardsIt) {
+  VirtualConsole c;
+  c.type({"a", "b"});
+  c.typeWhenWaiting("c");
+  EXPECT_EQ(c.takeKey(), "a");
+  // "b" was typed before this wait began: it is dropped, and the key typed once the program
+  // waits counts.
+  EXPECT_EQ(c.waitForNewKey(), "c");
+  EXPECT_EQ(c.keysWaiting(), 0u);
+}
+
+TEST(VirtualConsole, APollMayWaitOnlyAfterAnEmptyPollWithNothingShownInBetween) {
+  VirtualConsole c;
+  c.typeWhenWaiting("k");
+  EXPECT_EQ(c.pollKey(), "");
+  // The screen changed since that empty poll: this poll does not wait either.
+  c.writeText("x");
+  EXPECT_EQ(c.pollKey(), "");
+  EXPECT_EQ(c.pollKey(), "k");
+}
+
 TEST(VirtualConsole, PollingForAKeyThatNeverComesFailsInsteadOfHanging) {
   VirtualConsole c;
   c.idlePollLimit = 50;
