@@ -7,8 +7,6 @@
 namespace vorlane::keys {
 namespace {
 
-std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
-
 TEST(Keys, TypedCharactersKeepTheirCase) {
   const struct {
     char32_t ch;
@@ -33,11 +31,11 @@ TEST(Keys, EveryHostKeyHasItsText) {
   EXPECT_EQ(keyText(HostKey::Escape), kEscape);
   EXPECT_EQ(keyText(HostKey::Backspace), kBackspace);
   EXPECT_EQ(keyText(HostKey::Tab), kTab);
-  EXPECT_EQ(keyText(HostKey::F1), ext(59));
-  EXPECT_EQ(keyText(HostKey::F9), ext(67));
-  EXPECT_EQ(keyText(HostKey::F11), ext(133));
-  EXPECT_EQ(keyText(HostKey::Delete), ext(83));
-  EXPECT_EQ(keyText(HostKey::PageUp), ext(73));
+  EXPECT_EQ(keyText(HostKey::F1), extended(59));
+  EXPECT_EQ(keyText(HostKey::F9), extended(67));
+  EXPECT_EQ(keyText(HostKey::F11), extended(133));
+  EXPECT_EQ(keyText(HostKey::Delete), extended(83));
+  EXPECT_EQ(keyText(HostKey::PageUp), extended(73));
 }
 
 }  // namespace

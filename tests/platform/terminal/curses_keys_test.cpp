@@ -11,19 +11,17 @@
 namespace vorlane::keys {
 namespace {
 
-std::string ext(int scan) { return std::string(1, '\0') + static_cast<char>(scan); }
-
 TEST(Keys, CursesKeyCodesGiveThePcKeyTexts) {
   const struct {
     int code;
     std::string text;
   } cases[] = {
-      {KEY_UP, ext(72)},     {KEY_DOWN, ext(80)},     {KEY_LEFT, ext(75)},   {KEY_RIGHT, ext(77)},
-      {KEY_HOME, ext(71)},   {KEY_END, ext(79)},      {KEY_PPAGE, ext(73)},  {KEY_NPAGE, ext(81)},
-      {KEY_IC, ext(82)},     {KEY_DC, ext(83)},       {KEY_F(1), ext(59)},   {KEY_F(10), ext(68)},
-      {KEY_F(11), ext(133)}, {KEY_F(12), ext(134)},   {KEY_ENTER, "\r"},     {KEY_BACKSPACE, "\b"},
-      {KEY_A1, ext(71)},     {KEY_C3, ext(81)},       {KEY_FIND, ext(71)},   {KEY_SELECT, ext(79)},
-      {KEY_BTAB, ext(15)},
+      {KEY_UP, extended(72)},     {KEY_DOWN, extended(80)},     {KEY_LEFT, extended(75)},   {KEY_RIGHT, extended(77)},
+      {KEY_HOME, extended(71)},   {KEY_END, extended(79)},      {KEY_PPAGE, extended(73)},  {KEY_NPAGE, extended(81)},
+      {KEY_IC, extended(82)},     {KEY_DC, extended(83)},       {KEY_F(1), extended(59)},   {KEY_F(10), extended(68)},
+      {KEY_F(11), extended(133)}, {KEY_F(12), extended(134)},   {KEY_ENTER, "\r"},     {KEY_BACKSPACE, "\b"},
+      {KEY_A1, extended(71)},     {KEY_C3, extended(81)},       {KEY_FIND, extended(71)},   {KEY_SELECT, extended(79)},
+      {KEY_BTAB, extended(15)},
   };
   for (const auto& c : cases) {
     const std::optional<std::string> text = cursesKeyText(c.code);
