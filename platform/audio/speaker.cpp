@@ -10,6 +10,7 @@
 #include <numbers>
 #include <thread>
 
+#include "platform/audio/speaker_voice.hpp"
 #include "platform/console.hpp"
 
 namespace vorlane {
@@ -17,10 +18,10 @@ namespace {
 
 constexpr int kWantedRate = 48000;
 constexpr int kWantedBufferSamples = 512;  // about 11 ms: the lead a tone is queued with
-constexpr double kLevel = 0.25;            // a moderate level, well below full scale
-constexpr double kRampSeconds = 0.002;     // tones start and stop without a click
-constexpr double kHighPassHz = 120;        // a small speaker gives no deep bass
-constexpr double kLowPassHz = 4500;        // nor sharp edges
+using voice::kHighPassHz;
+using voice::kLevel;
+using voice::kLowPassHz;
+using voice::kRampSeconds;
 // A device that stops taking samples must not hang the game.
 constexpr auto kStallAllowance = std::chrono::seconds(2);
 

@@ -1,0 +1,141 @@
+#include "platform/web/web_console.hpp"
+
+#include <emscripten.h>
+
+#include <cstdio>
+
+#include "platform/audio/speaker_voice.hpp"
+#include "platform/web/web_keys.hpp"
+
+namespace vorlane {
+namespace {
+
+// An empty poll that follows an empty poll waits this long for a key at most, as on the
+// desktop.
+constexpr int kIdleWaitMs = 100;
+constexpr int kNoTimeout = -1;
+
+// The page's side of each operation is in web_page.js.
+EM_JS(void, pagePresent,
+      (const std::uint32_t* pixels, int width, int height, std::uint32_t border, int cursorShown, int cursorX,
+       int cursorY, int cursorWidth, int cursorHeight, std::uint32_t cursorColour),
+      {
+        const cursor = cursorShown ? {x : cursorX, y : cursorY, width : cursorWidth, height : cursorHeight,
+                                      colour : cursorColour} : null;
+        vorlanePage.present(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + width * height), width, height, border,
+                            cursor);
+      });
+EM_ASYNC_JS(void, pageWaitForInput, (int ms), { await vorlanePage.waitForInput(ms); });
+EM_ASYNC_JS(void, pageSleep, (int ms), { await vorlanePage.sleep(ms); });
+EM_ASYNC_JS(void, pagePlayTone, (int hz, double seconds), { await vorlanePage.playTone(hz, seconds); });
+EM_JS(void, pageProgramEnded, (), { vorlanePage.programEnded(); });
+EM_JS(void, pageSetVoice, (double level, double rampSeconds, double highPassHz, double lowPassHz),
+      { vorlanePage.setVoice(level, rampSeconds, highPassHz, lowPassHz); });
+
+// The page hands its keys to the one console of the program.
+WebConsole* gConsole = nullptr;
+
+}  // namespace
+
+WebConsole::WebConsole(const FrontEndOptions& options) : options_(options) {
+  gConsole = this;
+  pageSetVoice(voice::kLevel, voice::kRampSeconds, voice::kHighPassHz, voice::kLowPassHz);
+}
+
+bool WebConsole::namedKey(std::string_view name, bool shift) {
+  auto text = web::namedKeyText(name, shift);
+  if (!text) return false;
+  queueKey(std::move(*text));
+  return true;
+}
+
+bool WebConsole::characterKey(char32_t ch) {
+  auto text = web::characterKeyText(ch);
+  if (!text) return false;
+  queueKey(std::move(*text));
+  return true;
+}
+
+void WebConsole::presentIfNeeded() {
+  const std::uint64_t change = video().changeCount();
+  if (presentedOnce_ && change == presentedChange_) return;
+  window::renderFrame(video(), window::RenderOptions{options_.narrowGlyphs, false}, frame_);
+  // The page blinks the cursor itself, so the program need not wake for it.
+  const window::CursorMark mark = window::cursorMark(video(), options_.narrowGlyphs);
+  pagePresent(frame_.pixels.data(), frame_.width, frame_.height, window::packRgb(window::borderColour(video())),
+              mark.shown ? 1 : 0, mark.x, mark.y, mark.width, mark.height, window::packRgb(mark.colour));
+  presentedChange_ = change;
+  presentedOnce_ = true;
+}
+
+// Keys arrive from the page between the program's waits, straight into the queue.
+void WebConsole::gatherInput() { presentIfNeeded(); }
+
+void WebConsole::waitForInput() { pageWaitForInput(waitingForKey_ ? kNoTimeout : kIdleWaitMs); }
+
+std::string WebConsole::takeKey() {
+  waitingForKey_ = true;
+  std::string key = Console::takeKey();
+  waitingForKey_ = false;
+  return key;
+}
+
+void WebConsole::pause(int counts) {
+  noteActivity();
+  presentIfNeeded();
+  if (counts > 0) pageSleep(counts);
+}
+
+void WebConsole::playTone(int hz, float ticks) {
+  noteActivity();
+  presentIfNeeded();
+  const double seconds = ticks / kTicksPerSecond;
+  if (!(seconds > 0)) return;
+  pagePlayTone(hz == kSilenceHz ? 0 : hz, seconds);
+}
+
+void WebConsole::beep() { playTone(kBeepHz, static_cast<float>(kBeepSeconds * kTicksPerSecond)); }
+
+int WebConsole::equipmentByte() { return options_.monochrome ? kEquipmentMonochrome : kEquipmentColor; }
+
+void WebConsole::programEnded() {
+  presentIfNeeded();
+  pageProgramEnded();
+}
+
+std::string WebConsole::snapshot() const { return writeSnapshot(video()); }
+
+std::string writeSnapshot(const VideoMemory& video) {
+  std::string text;
+  char field[96];
+  std::snprintf(field, sizeof field, "vorlane-screen %s border %d cursor %d %d %d\n",
+                video.mode() == ScreenMode::Text ? "text" : "graphics", video.border(), video.cursorVisible() ? 1 : 0,
+                video.outputRow(), video.outputColumn());
+  text += field;
+  for (int row = 1; row <= VideoMemory::kRows; ++row) {
+    for (int column = 1; column <= VideoMemory::kColumns; ++column) {
+      const Cell& cell = video.cell(row, column);
+      std::snprintf(field, sizeof field, "%02x%x%x", cell.ch, cell.fg & 15, cell.bg & 15);
+      text += field;
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+}  // namespace vorlane
+
+// What the page calls, between the program's waits.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE int webNamedKey(const char* name, int shift) {
+  return vorlane::gConsole != nullptr && vorlane::gConsole->namedKey(name, shift != 0) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE int webCharacterKey(unsigned codePoint) {
+  return vorlane::gConsole != nullptr && vorlane::gConsole->characterKey(static_cast<char32_t>(codePoint)) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE const char* webSnapshot() {
+  static std::string text;
+  text = vorlane::gConsole != nullptr ? vorlane::gConsole->snapshot() : std::string();
+  return text.c_str();
+}
+}

@@ -1,0 +1,57 @@
+// The game in a web page (WebAssembly): the screen drawn on a canvas by the window's own
+// renderer, keys from the page through the shared key table, tones on WebAudio. The program
+// is built with ASYNCIFY: at every wait its stack is put aside and the browser has its
+// thread back, so a waiting game costs the page nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/console.hpp"
+#include "platform/front_end.hpp"
+#include "platform/window_render.hpp"
+
+namespace vorlane {
+
+class WebConsole : public Console {
+ public:
+  explicit WebConsole(const FrontEndOptions& options);
+
+  std::string takeKey() override;
+  void pause(int counts) override;
+  void playTone(int hz, float ticks) override;
+  void beep() override;
+  int equipmentByte() override;
+
+  // A key of the page: a key name of the browser ("ArrowUp", "Enter", "F1", ...) or a typed
+  // character. False when the game's keyboard has no such key, so the browser keeps it.
+  bool namedKey(std::string_view name, bool shift);
+  bool characterKey(char32_t ch);
+
+  // The program has ended: the page says so and offers a new one.
+  void programEnded();
+
+  // The video memory as text, for the end-to-end tests (see writeSnapshot).
+  std::string snapshot() const;
+
+ protected:
+  void gatherInput() override;
+  void waitForInput() override;
+
+ private:
+  void presentIfNeeded();
+
+  FrontEndOptions options_;
+  window::Frame frame_;
+  std::uint64_t presentedChange_ = 0;
+  bool presentedOnce_ = false;
+  // Inside takeKey nothing but a key can end the wait, so it waits without a timeout.
+  bool waitingForKey_ = false;
+};
+
+// The text form of a screen: a header line (mode, border, cursor) and 25 rows of 80 cells,
+// each cell four hex digits (character, foreground, background). Text mode only is exact.
+std::string writeSnapshot(const VideoMemory& video);
+
+}  // namespace vorlane
