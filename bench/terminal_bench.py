@@ -5,15 +5,21 @@ question in monochrome mode, and the CPU it uses in 10 s of waiting at that ques
 Usage: terminal_bench.py BINARY
 """
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
-SOCKET = "vorlane-bench-%d" % os.getpid()
+# A tmux server of its own, on a socket in a directory of its own.
+WORK = tempfile.mkdtemp(prefix="vorlane-bench-")
+SOCKET = os.path.join(WORK, "tmux")
+TMUX_ENV = dict(os.environ, TMUX_TMPDIR=WORK)
+TMUX_ENV.pop("TMUX", None)
 
 
 def tmux(*args):
-    return subprocess.run(["tmux", "-L", SOCKET] + list(args), capture_output=True, text=True).stdout
+    return subprocess.run(["tmux", "-S", SOCKET] + list(args), capture_output=True, text=True, env=TMUX_ENV).stdout
 
 
 def screen():
@@ -67,6 +73,7 @@ def main():
               % (used, used * 10, 1000 // hz))
     finally:
         tmux("kill-server")
+        shutil.rmtree(WORK, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -7,10 +7,24 @@ set -uo pipefail
 
 game=$(realpath "$1")
 work=$(mktemp -d)
-# Each game gets a tmux server of its own: a server being shut down never meets the next one.
+# Each game gets a tmux server of its own, on a socket in this run's own directory: a server
+# being shut down never meets the next one, and no other test's server is ever reached.
 run=0
-tmux_() { tmux -L "vorlane-companion-$$-$run" -f /dev/null "$@"; }
-trap 'tmux_ kill-server 2>/dev/null; rm -rf "$work"' EXIT
+export TMUX_TMPDIR=$work
+unset TMUX
+tmux_() { tmux -S "$work/tmux-$run" -f /dev/null "$@"; }
+# Ends the current server and waits until it has gone, so nothing of it outlives the test.
+stop_server() {
+  local pid
+  pid=$(tmux_ display-message -p '#{pid}' 2>/dev/null) || return 0
+  tmux_ kill-server 2>/dev/null
+  for _ in $(seq 1 200); do
+    # The state follows the parenthesised name, which holds a space ("tmux: server").
+    [[ $(sed 's/.*) //; s/ .*//' "/proc/$pid/stat" 2>/dev/null) =~ ^[^Z]$ ]] || return 0
+    sleep 0.1
+  done
+}
+trap 'stop_server; rm -rf "$work"' EXIT
 failures=0
 fail() {
   echo "FAIL: $*" >&2
@@ -19,11 +33,13 @@ fail() {
 
 screen() { tmux_ capture-pane -p -J -t play 2>/dev/null; }
 
-# Waits until the pane shows `text`, sending `key` every half second meanwhile (when given).
+# Waits (two minutes at most: the machine may be busy) until the pane shows `text`, sending
+# `key` every half second meanwhile (when given).
 wait_for() {
   local text=$1 key=${2:-}
-  for _ in $(seq 1 60); do
-    screen | grep -qF -- "$text" && return 0
+  local deadline=$((SECONDS + 120))
+  while ((SECONDS < deadline)); do
+    [[ $(screen) == *"$text"* ]] && return 0
     [ -n "$key" ] && tmux_ send-keys -t play "$key" 2>/dev/null
     sleep 0.5
   done
@@ -54,7 +70,7 @@ play_and_decline() {
   local program=$1
   shift
   rm -f "$work/status" "$work/marker"
-  tmux_ kill-server 2>/dev/null
+  stop_server
   run=$((run + 1))
   tmux_ new-session -d -s play -x 80 -y 25 \
     env -u VORLANE_COMPANION "$@" VORLANE_TEST_MARKER="$work/marker" \
@@ -69,7 +85,8 @@ play_and_decline() {
   tmux_ send-keys -t play q
   wait_for "PLAY AGAIN? Y=Yes N=No" || return 1
   tmux_ send-keys -t play n
-  for _ in $(seq 1 40); do
+  local deadline=$((SECONDS + 60))
+  while ((SECONDS < deadline)); do
     [ -s "$work/status" ] && break
     sleep 0.25
   done
@@ -86,7 +103,7 @@ check_companion_ran() {
   local modes
   modes=$(sed -n 2p "$work/marker")
   for mode in icanon echo icrnl opost; do
-    echo " $modes " | grep -q " $mode " || fail "$what: the terminal was not restored ($mode missing): $modes"
+    [[ " $modes " == *" $mode "* ]] || fail "$what: the terminal was not restored ($mode missing): $modes"
   done
   grep -qx 'alternate=0 cursor=1' "$work/marker" ||
     fail "$what: the companion started before the screen was restored: $(sed -n 3p "$work/marker")"

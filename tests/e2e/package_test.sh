@@ -4,6 +4,9 @@
 # page, the desktop entry and the icons.
 # Usage: package_test.sh BUILD_DIR PROJECT_VERSION
 set -uo pipefail
+# Checks read what they test from a variable (a here-string or [[ ]]), never from a pipe: under
+# pipefail, `echo "$out" | grep -q` fails whenever grep has its match and exits before echo has
+# written everything, and echo dies of SIGPIPE.
 
 build_dir=$1
 version=$2
@@ -31,13 +34,13 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)', not $arch"
 [ "$(field Section)" = games ] || fail "Section is '$(field Section)'"
-field Maintainer | grep -Eq '^[^<]+ <[^@>]+@[^>]+>$' || fail "Maintainer is '$(field Maintainer)'"
+grep -Eq '^[^<]+ <[^@>]+@[^>]+>$' <<<"$(field Maintainer)" || fail "Maintainer is '$(field Maintainer)'"
 depends=$(field Depends)
 for library in libncursesw6 libtinfo6 'libsdl2-2\.0-0' 'libstdc\+\+6' libc6; do
-  echo "$depends" | grep -Eq "(^|, )$library( |,|$)" || fail "Depends lacks $library: $depends"
+  grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 # The fonts are compiled into the game: nothing of FreeType is needed to play.
-echo "$depends" | grep -q freetype && fail "Depends names FreeType: $depends"
+[[ $depends == *freetype* ]] && fail "Depends names FreeType: $depends"
 
 # Exactly the files of an installed game.
 expected_files="./usr/games/vorlane
@@ -54,17 +57,17 @@ root="$work/root"
 dpkg -x "$deb" "$root" || { echo "FAIL: dpkg -x" >&2; exit 1; }
 game="$root/usr/games/vorlane"
 [ -x "$game" ] || fail "usr/games/vorlane is not executable"
-file "$game" | grep -q 'ELF.*, stripped' || fail "the game is not a stripped executable: $(file "$game")"
+grep -q 'ELF.*, stripped' <<<"$(file "$game")" || fail "the game is not a stripped executable: $(file "$game")"
 
 # --version and --help of the unpacked game, with no terminal and no display.
 out=$("$game" --version </dev/null 2>&1); status=$?
 [ $status -eq 0 ] || fail "--version exits $status"
-echo "$out" | grep -q "$version" || fail "--version does not print $version: $out"
-echo "$out" | grep -qF "VORLANE - VER881121QR" || fail "--version lacks the game's version line: $out"
+[[ $out == *"$version"* ]] || fail "--version does not print $version: $out"
+[[ $out == *"VORLANE - VER881121QR"* ]] || fail "--version lacks the game's version line: $out"
 out=$(DISPLAY= "$game" --help </dev/null 2>&1); status=$?
 [ $status -eq 0 ] || fail "--help exits $status"
 for option in --terminal --window --mono --narrow --help --version; do
-  echo "$out" | grep -qe "$option" || fail "--help does not name $option: $out"
+  [[ $out == *"$option"* ]] || fail "--help does not name $option: $out"
 done
 "$game" --no-such-option </dev/null >/dev/null 2>&1; status=$?
 [ $status -eq 2 ] || fail "an unknown option exits $status, not 2"
@@ -75,10 +78,10 @@ status=$?
 [ $status -eq 0 ] && [ -z "$man_warnings" ] || fail "man -l ($status): $man_warnings"
 page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/usr/share/man/man6/vorlane.6.gz" 2>/dev/null)
 for section in SYNOPSIS OPTIONS KEYS RULES ENVIRONMENT FILES 'EXIT STATUS'; do
-  echo "$page" | grep -q "^$section" || fail "the manual page has no $section section"
+  grep -q "^$section" <<<"$page" || fail "the manual page has no $section section"
 done
 for word in NO_COLOR VORLANE_COMPANION lobbyrun 130; do
-  echo "$page" | grep -q "$word" || fail "the manual page does not mention $word"
+  [[ $page == *"$word"* ]] || fail "the manual page does not mention $word"
 done
 
 # The desktop entry is valid and starts the game of this package in its window.
@@ -98,7 +101,7 @@ for size in 64 128 256; do
   corner=$(convert "$png" -format '%[fx:int(255*p{0,0}.a)]' info: 2>&1)
   [ "$corner" = 0 ] || fail "icon $size: the corner is not transparent ($corner)"
   colours=$(convert "$png" -alpha off -unique-colors -depth 8 txt:- | sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p' | sort -u)
-  echo "$colours" | grep -qx AAAAAA || fail "icon $size has no light-grey face: $colours"
+  grep -qx AAAAAA <<<"$colours" || fail "icon $size has no light-grey face: $colours"
   for colour in $colours; do
     case $colour in
       000000 | 0000AA | 00AA00 | 00AAAA | AA0000 | AA00AA | AA5500 | AAAAAA | 555555 | 5555FF | 55FF55 | 55FFFF | \

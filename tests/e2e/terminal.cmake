@@ -2,7 +2,10 @@
 # locale), Ctrl-C at a question (monochrome), Ctrl-Z and continuing, a pane that starts too small and grows, and
 # the command line (options, NO_COLOR, no terminal).
 foreach(vorlane_case play sigterm interrupt suspend resize options)
-  add_test(NAME e2e_terminal_${vorlane_case}
+  add_test(NAME e2e.terminal.${vorlane_case}
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/terminal_e2e.py $<TARGET_FILE:vorlane> ${vorlane_case})
-  set_tests_properties(e2e_terminal_${vorlane_case} PROPERTIES LABELS e2e TIMEOUT 90 SKIP_RETURN_CODE 77)
+  set_tests_properties(e2e.terminal.${vorlane_case} PROPERTIES LABELS e2e TIMEOUT 300 SKIP_RETURN_CODE 77)
 endforeach()
+# The companion program, started after a game in tmux.
+add_test(NAME e2e.terminal.companion COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/companion_test.sh $<TARGET_FILE:vorlane>)
+set_tests_properties(e2e.terminal.companion PROPERTIES LABELS e2e TIMEOUT 600)

@@ -3,9 +3,12 @@
 
 Usage: terminal_e2e.py BINARY CASE   (CASE: play, sigterm, interrupt, suspend, resize, options)
 
-Each case runs in its own tmux server. The pane runs a small shell script that records
-the terminal settings before and after the game, so the test can see that vorlane gave
-the terminal back as it found it.
+Each pane has a tmux server of its own, on a socket in a directory of its own, so cases
+run side by side (ctest -j) never reach each other's server, nor one that is shutting down.
+The pane runs a small shell script that records the terminal settings before and after the
+game, so the test can see that vorlane gave the terminal back as it found it.
+
+The machine may be busy: every wait polls for what it waits for, with a generous deadline.
 """
 import os
 import re
@@ -16,24 +19,60 @@ import tempfile
 import time
 
 SKIP = 77
+DEADLINE = 60  # seconds a wait may take on a loaded machine before it fails
 
 
 class Failure(Exception):
     pass
 
 
+def eventually(check, seconds=DEADLINE):
+    """Runs `check` until it raises no Failure; tmux shows an update of the game only as fast as
+    it reads it, so a look in between may see part of one. Returns what `check` returns."""
+    deadline = time.monotonic() + seconds
+    while True:
+        try:
+            return check()
+        except Failure:
+            if time.monotonic() >= deadline:
+                raise
+        time.sleep(0.03)
+
+
+def until(condition, seconds=DEADLINE):
+    """Polls `condition` until it holds or `seconds` pass; returns whether it held."""
+    deadline = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() >= deadline:
+            return False
+        time.sleep(0.03)
+    return True
+
+
+def running(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0] != "Z"
+    except (FileNotFoundError, ProcessLookupError):
+        return False
+
+
 class Pane:
     def __init__(self, binary, columns, lines, args=(), lang="C.UTF-8", env="", interactive=False):
         """interactive: the game is started from an interactive shell with job control, as a
         player starts it; otherwise the pane runs a script that starts it."""
-        self.socket = "vorlane-e2e-%d" % os.getpid()
         self.dir = tempfile.mkdtemp(prefix="vorlane-e2e-")
+        self.socket = os.path.join(self.dir, "tmux")
+        self.tmux_env = dict(os.environ, TMUX_TMPDIR=self.dir)
+        self.tmux_env.pop("TMUX", None)
+        self.server = None
         self.interactive = interactive
         environment = "env -u LC_ALL -u LC_CTYPE -u NO_COLOR TERM=tmux-256color LANG=%s %s" % (lang, env)
         command = "'%s' %s" % (binary, " ".join(args))
         if interactive:
             self.tmux("-f", "/dev/null", "new-session", "-d", "-s", "e2e", "-x", str(columns), "-y", str(lines),
                       "%s PS1='$ ' bash --norc --noprofile -i" % environment)
+            self.server = int(self.tmux("display", "-p", "#{pid}"))
             self.keys("stty -g > '%s/before'" % self.dir, "Enter")
             self.keys(command, "Enter")
         else:
@@ -48,16 +87,21 @@ class Pane:
                     "exec sleep 600\n".format(d=self.dir, c=command))
             self.tmux("-f", "/dev/null", "new-session", "-d", "-s", "e2e", "-x", str(columns), "-y", str(lines),
                       "%s sh '%s'" % (environment, script))
+            self.server = int(self.tmux("display", "-p", "#{pid}"))
         self.tmux("set-option", "-g", "remain-on-exit", "on")
 
     def tmux(self, *args):
-        result = subprocess.run(["tmux", "-L", self.socket] + list(args), capture_output=True, text=True)
+        result = subprocess.run(["tmux", "-S", self.socket] + list(args), capture_output=True, text=True,
+                                env=self.tmux_env, timeout=DEADLINE)
         if result.returncode != 0 and args[0] not in ("kill-server",):
             raise Failure("tmux %s: %s" % (" ".join(args), result.stderr.strip()))
         return result.stdout
 
     def close(self):
         self.tmux("kill-server")
+        # The server ends in the background; wait for it so that nothing of this case outlives it.
+        if self.server is not None and not until(lambda: not running(self.server)):
+            print("tmux server %d still running after kill-server" % self.server)
         shutil.rmtree(self.dir, ignore_errors=True)
 
     def screen(self):
@@ -72,20 +116,34 @@ class Pane:
         width = int(self.tmux("display", "-p", "-t", "e2e", "#{pane_width}"))
         return (rows[n - 1] if n - 1 < len(rows) else "").ljust(width)
 
+    def settled(self, quiet=0.2):
+        """Waits until the pane has shown the same for `quiet` seconds; returns whether it did."""
+        last = [self.text(), time.monotonic()]
+
+        def quiet_for_a_moment():
+            screen = self.text()
+            if screen != last[0]:
+                last[:] = [screen, time.monotonic()]
+            return time.monotonic() - last[1] >= quiet
+
+        return until(quiet_for_a_moment)
+
     def keys(self, *keys):
         self.tmux("send-keys", "-t", "e2e", *keys)
 
     def flag(self, name):
         return self.tmux("display", "-p", "-t", "e2e", "#{%s}" % name).strip()
 
-    def wait_for(self, text, seconds=15):
+    def wait_for(self, text, seconds=DEADLINE):
+        """Waits until the pane shows `text`; returns the screen that showed it."""
         deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
+        while True:
             screen = self.text()
             if text in screen:
                 return screen
+            if time.monotonic() >= deadline:
+                raise Failure("waited %ss for %r; the pane shows:\n%s" % (seconds, text, screen))
             time.sleep(0.03)
-        raise Failure("waited %ss for %r; the pane shows:\n%s" % (seconds, text, self.text()))
 
     def game_pid(self):
         out = subprocess.run(["pgrep", "-s", self.flag("pane_pid"), "-x", "vorlane"], capture_output=True,
@@ -131,18 +189,19 @@ class Pane:
     def check_restored(self, status):
         if self.interactive:
             self.keys("echo \"EXIT=$?\"; stty -g > '%s/after'" % self.dir, "Enter")
-        screen = self.wait_for("EXIT=")
-        found = re.search(r"^EXIT=(\d+)", screen, re.M)
-        if not found or int(found.group(1)) != status:
+        # The line the shell prints, not the command typed for it in the interactive case.
+        if not until(lambda: re.search(r"^EXIT=\d+$", self.text(), re.M)):
+            raise Failure("no exit status; the pane shows:\n%s" % self.text())
+        screen = self.text()
+        found = re.search(r"^EXIT=(\d+)$", screen, re.M)
+        if int(found.group(1)) != status:
             raise Failure("expected exit status %d; the pane shows:\n%s" % (status, screen))
         def recorded(name):
             path = os.path.join(self.dir, name)
             return open(path).read() if os.path.exists(path) else ""
 
         # The shell writes the settings after printing the status; wait for the whole line.
-        deadline = time.monotonic() + 5
-        while not recorded("after").endswith("\n") and time.monotonic() < deadline:
-            time.sleep(0.03)
+        until(lambda: recorded("after").endswith("\n"))
         before = recorded("before")
         after = recorded("after")
         if before != after:
@@ -205,13 +264,17 @@ def through_title(pane):
 
 def check_board(pane):
     pane.wait_for("48 cards left")
-    for n, expected in enumerate(BOARD_FRAME, start=1):
-        actual = pane.row(n)[:37].rstrip()
-        expect(actual == expected, "row %d is %r, not %r" % (n, actual, expected), pane)
-    # Blue board, reminder box brown on dark grey, card faces light grey.
-    expect(pane.colours(20)[0] == (248, BLUE), "the board is not blue: %r" % (pane.colours(20)[0],), pane)
-    expect(pane.colours(3)[5] == (130, 240), "the reminder box colours are %r" % (pane.colours(3)[5],), pane)
-    expect(pane.colours(2)[42] == (16, 248), "a card frame is %r" % (pane.colours(2)[42],), pane)
+
+    def board():
+        for n, expected in enumerate(BOARD_FRAME, start=1):
+            actual = pane.row(n)[:37].rstrip()
+            expect(actual == expected, "row %d is %r, not %r" % (n, actual, expected), pane)
+        # Blue board, reminder box brown on dark grey, card faces light grey.
+        expect(pane.colours(20)[0] == (248, BLUE), "the board is not blue: %r" % (pane.colours(20)[0],), pane)
+        expect(pane.colours(3)[5] == (130, 240), "the reminder box colours are %r" % (pane.colours(3)[5],), pane)
+        expect(pane.colours(2)[42] == (16, 248), "a card frame is %r" % (pane.colours(2)[42],), pane)
+
+    eventually(board)
 
 
 def quit_and_leave(pane):
@@ -233,12 +296,20 @@ def case_play(binary):
         pane.wait_for("Do you need instructions? Y=Yes N=No")
         pane.keys("y")
         pane.wait_for("INSTRUCTIONS")
-        expect(pane.row(3).startswith("    This version of solitare uses FOUR columns of cards.  The object of the"),
-               "first instruction page", pane)
-        expect("PRESS ANY KEY TO CONTINUE" in pane.row(22), "page prompt on row 22", pane)
+
+        def first_page():
+            expect(pane.row(3).startswith("    This version of solitare uses FOUR columns of cards.  The object of "
+                                          "the"), "first instruction page", pane)
+            expect("PRESS ANY KEY TO CONTINUE" in pane.row(22), "page prompt on row 22", pane)
+
+        eventually(first_page)
+        # A page drops the keys typed before it shows: turn each one only once the next is
+        # there whole (changed, then the same for a moment).
         for page in range(3):
+            shown = pane.text()
             pane.keys("Space")
-            time.sleep(0.2)
+            expect(until(lambda: pane.text() != shown), "page %d did not turn" % (page + 1), pane)
+            expect(pane.settled(), "page %d never settled" % (page + 2), pane)
         pane.wait_for("PRESS ANY KEY TO START THE GAME")
         pane.keys("Space")
         check_board(pane)
@@ -247,9 +318,7 @@ def case_play(binary):
         row1 = pane.row(1)
         start = row1.index("↓")
         pane.keys("Right")
-        deadline = time.monotonic() + 5
-        while pane.row(1).find("↓") == start and time.monotonic() < deadline:
-            time.sleep(0.03)
+        until(lambda: pane.row(1).find("↓") != start)
         expect(pane.row(1).find("↓") == start + 8, "pointer moved from %d" % start, pane)
 
         # The pointer's card goes with Down when another bottom card of its suit outranks
@@ -263,17 +332,15 @@ def case_play(binary):
         print("column 2 holds %r of %r: %s" % (cards[column - 1], cards, "Down" if removable else "Up"))
         if removable:
             pane.keys("Down")
-            deadline = time.monotonic() + 3
-            while pane.row(2)[left:left + 7].strip() and time.monotonic() < deadline:
-                time.sleep(0.03)
+            until(lambda: not pane.row(2)[left:left + 7].strip())
             expect(pane.row(2)[left:left + 7].strip() == "", "Down did not remove %r" % (cards[column - 1],), pane)
         else:
             pane.keys("Up")
-            pane.wait_for("ILLEGAL MOVE", seconds=3)
-            expect(pane.row(21)[13:25] == "ILLEGAL MOVE", "ILLEGAL MOVE at row 21, column 14", pane)
-            deadline = time.monotonic() + 3
-            while "ILLEGAL MOVE" in pane.text() and time.monotonic() < deadline:
-                time.sleep(0.05)
+            # It shows for about a second: judged on the very screen that showed it.
+            screen = pane.wait_for("ILLEGAL MOVE").split("\n")
+            expect(len(screen) > 20 and screen[20][13:25] == "ILLEGAL MOVE", "ILLEGAL MOVE at row 21, column 14",
+                   pane)
+            until(lambda: "ILLEGAL MOVE" not in pane.text())
             expect("ILLEGAL MOVE" not in pane.text(), "ILLEGAL MOVE stays", pane)
             expect(pane.row(2)[left:left + 7] == "┌─────┐", "the card stays", pane)
 
@@ -314,9 +381,7 @@ def case_suspend(binary):
         pane.wait_for("48 cards left")
         pid = pane.game_pid()
         pane.keys("C-z")
-        deadline = time.monotonic() + 5
-        while process_state(pid) != "T" and time.monotonic() < deadline:
-            time.sleep(0.03)
+        until(lambda: process_state(pid) == "T")
         expect(process_state(pid) == "T", "Ctrl-Z did not stop the game", pane)
         pane.wait_for("Stopped")
         expect(pane.flag("alternate_on") == "0" and pane.flag("cursor_flag") == "1",
@@ -391,7 +456,8 @@ def case_resize(binary):
     try:
         pane.wait_for("This one is 60x20")
         expect("needs a terminal of at least 80x24" in pane.text(), "the notice names the size needed", pane)
-        # The game holds at its key wait behind the notice, whatever is typed at it.
+        # The game holds at its key wait behind the notice, whatever is typed at it: these
+        # sleeps are the hold being watched, not waits for something to show.
         time.sleep(5)
         pane.keys("x")
         time.sleep(0.3)

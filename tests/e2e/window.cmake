@@ -3,5 +3,5 @@
 foreach(vorlane_window_case title board scaled narrow resize close no-display idle)
   add_test(NAME e2e.window.${vorlane_window_case}
     COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/window_e2e.py $<TARGET_FILE:vorlane> ${vorlane_window_case})
-  set_tests_properties(e2e.window.${vorlane_window_case} PROPERTIES LABELS e2e TIMEOUT 180)
+  set_tests_properties(e2e.window.${vorlane_window_case} PROPERTIES LABELS e2e TIMEOUT 300)
 endforeach()

@@ -8,6 +8,11 @@ PREFIX.ppm and a description (frame count, mode, scale, where the frame sits in 
 the screen's text) to PREFIX.txt.
 
     window_e2e.py VORLANE_BINARY CASE
+
+Each case has an X display of its own (Xvfb picks a free one) and a temporary directory of
+its own. The machine may be busy: every wait polls for what it waits for, with a generous
+deadline, and a screenshot that does not match yet is taken again until one does or the
+deadline passes.
 """
 import ctypes
 import os
@@ -22,10 +27,24 @@ BLACK, BLUE, RED, BROWN = 0x000000, 0x0000AA, 0xAA0000, 0xAA5500
 LIGHT_GREY, DARK_GREY, YELLOW = 0xAAAAAA, 0x555555, 0xFFFF55
 BORDER = 8  # frame pixels of border on each side
 CELL_HEIGHT = 16
+DEADLINE = 60  # seconds a wait may take on a loaded machine before it fails
 
 
 class Failure(Exception):
     pass
+
+
+def eventually(check, seconds=DEADLINE):
+    """Runs `check` until it raises no Failure: the X server shows a frame a little after the
+    game has rendered and described it. Returns what `check` returns."""
+    deadline = time.time() + seconds
+    while True:
+        try:
+            return check()
+        except Failure:
+            if time.time() >= deadline:
+                raise
+        time.sleep(0.1)
 
 
 def check(condition, message):
@@ -76,7 +95,7 @@ class Session:
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
-        deadline = time.time() + 20
+        deadline = time.time() + DEADLINE
         while not number.endswith(b"\n"):
             ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.time()))
             check(ready, "Xvfb did not start")
@@ -113,7 +132,7 @@ class Session:
         self.close()
 
     def tool(self, *command):
-        return subprocess.run(command, env=self.env, check=True, capture_output=True, timeout=30).stdout
+        return subprocess.run(command, env=self.env, check=True, capture_output=True, timeout=DEADLINE).stdout
 
     def find_window(self):
         if self.window is None:
@@ -145,7 +164,7 @@ class Session:
         d = self.dump()
         return "" if d is None else "\n".join(d[1])
 
-    def wait_for(self, what, condition, timeout=20):
+    def wait_for(self, what, condition, timeout=DEADLINE):
         deadline = time.time() + timeout
         while time.time() < deadline:
             if self.game.poll() is not None:
@@ -156,10 +175,10 @@ class Session:
             time.sleep(0.05)
         raise Failure(f"timed out waiting for {what}; the screen shows:\n{self.screen_text()}")
 
-    def wait_text(self, text, timeout=20):
+    def wait_text(self, text, timeout=DEADLINE):
         self.wait_for(repr(text), lambda: text in self.screen_text(), timeout)
 
-    def settle(self, quiet=0.6, timeout=20):
+    def settle(self, quiet=0.6, timeout=DEADLINE):
         """Waits until no new frame has come for `quiet` seconds: the game waits for a key."""
         deadline = time.time() + timeout
         last = None
@@ -181,7 +200,7 @@ class Session:
     def screenshot(self):
         xwd = self.tool("xwd", "-root", "-silent", "-display", self.display)
         ppm = subprocess.run(["convert", "xwd:-", "ppm:-"], input=xwd, check=True, capture_output=True,
-                             timeout=30).stdout
+                             timeout=DEADLINE).stdout
         return Image(*read_ppm(ppm))
 
     def window_origin(self):
@@ -192,7 +211,15 @@ class Session:
 
 def compare(session, regions):
     """Compares the screenshot with the rendered frame, scaled, in each named region of frame
-    pixels (x, y, width, height); returns the screenshot, the frame and where it sits."""
+    pixels (x, y, width, height), until they match; returns the screenshot, the frame and where
+    it sits."""
+    shot, frame, where = eventually(lambda: compare_once(session, regions))
+    for name, (_, _, w, h) in regions.items():
+        print(f"  {name}: {w}x{h} frame pixels at x{where[2]} match")
+    return shot, frame, where
+
+
+def compare_once(session, regions):
     head, _ = session.dump()
     frame = session.expected()
     shot = session.screenshot()
@@ -213,7 +240,6 @@ def compare(session, regions):
                             bad.append((fx, fy, want, got))
         check(not bad, f"{name}: {len(bad)} screenshot pixels differ from the rendered frame, first "
                        + ", ".join(f"({x},{y}) want {w:06X} got {g:06X}" for x, y, w, g in bad[:5]))
-        print(f"  {name}: {w}x{h} frame pixels at x{scale} match")
     return shot, frame, (ox, oy, scale)
 
 
@@ -334,7 +360,7 @@ def board_game(binary, companion, marker):
         s.key("q")
         s.wait_text("PLAY AGAIN? Y=Yes N=No")
         s.key("n")
-        s.game.wait(timeout=20)
+        s.game.wait(timeout=DEADLINE)
         check(s.game.returncode == 7, f"vorlane ended with status {s.game.returncode}, not the companion's 7")
         check(open(marker).read().strip() == "window gone", "the companion started while the window was open")
         print("  the companion started once the window had closed")
@@ -366,16 +392,19 @@ def case_resize(binary):
         to_board(s)
         s.tool("xdotool", "windowsize", s.find_window(), "1000", "700")
         s.wait_for("the resize", lambda: s.window_origin()[2:] == (1000, 700))
-        time.sleep(0.5)
-        shot = s.screenshot()
-        wx, wy, _, _ = s.window_origin()
-        left, top = (1000 - 736) // 2, (700 - 416) // 2
-        for x, y in ((0, 0), (999, 699), (left - 1, 350), (left + 736, 350), (500, top - 1), (500, top + 416)):
-            check(shot.at(wx + x, wy + y) == BLUE, f"letterbox at ({x},{y}) is {shot.at(wx + x, wy + y):06X}")
-        frame = s.expected()
-        mismatches = sum(shot.at(wx + left + x, wy + top + y) != frame.at(x, y)
-                         for y in range(0, 416, 3) for x in range(0, 736, 3))
-        check(mismatches == 0, f"{mismatches} pixels of the centred frame differ")
+
+        def centred():
+            shot = s.screenshot()
+            wx, wy, _, _ = s.window_origin()
+            left, top = (1000 - 736) // 2, (700 - 416) // 2
+            for x, y in ((0, 0), (999, 699), (left - 1, 350), (left + 736, 350), (500, top - 1), (500, top + 416)):
+                check(shot.at(wx + x, wy + y) == BLUE, f"letterbox at ({x},{y}) is {shot.at(wx + x, wy + y):06X}")
+            frame = s.expected()
+            mismatches = sum(shot.at(wx + left + x, wy + top + y) != frame.at(x, y)
+                             for y in range(0, 416, 3) for x in range(0, 736, 3))
+            check(mismatches == 0, f"{mismatches} pixels of the centred frame differ")
+
+        eventually(centred)
         print("  letterbox blue, frame centred at x1")
 
 
@@ -425,7 +454,7 @@ def case_close(binary):
                 s.game.terminate()
             else:
                 s.key("ctrl+c")
-            s.game.wait(timeout=20)
+            s.game.wait(timeout=DEADLINE)
             check(s.game.returncode == status, f"{how}: vorlane ended with status {s.game.returncode}")
             print(f"  {how}: status {status}")
 
