@@ -1,9 +1,10 @@
 # Shared by scripts/play and scripts/test: Debian packages, configure and build.
 # Sourced, not run.
 
-# What building and playing need.
+# What building and playing need (the default build configures the tests too: GoogleTest, and
+# libvterm, the terminal emulator the terminal's updates are replayed into).
 VORLANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev
-  libfreetype-dev fonts-pc libgtest-dev)
+  libfreetype-dev fonts-pc libgtest-dev libvterm-dev)
 # What the tests need besides: tmux for the terminal, a headless X display and key presses
 # for the window, and the tools that check the package, the man page and the desktop entry.
 VORLANE_TEST_PACKAGES=(tmux xvfb xdotool x11-apps imagemagick sox python3 procps

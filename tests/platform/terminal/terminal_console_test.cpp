@@ -2,10 +2,7 @@
 // sends to the screen side, and the terminal it leaves behind.
 #include "platform/terminal/terminal_console.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,6 +14,7 @@
 #include <vector>
 
 #include "platform/keys.hpp"
+#include "tests/support/pseudo_terminal.hpp"
 
 // The curses library keeps the few bytes it set aside for a screen whose terminal type it
 // did not know; that is its own, once per failed start, and not ours to free.
@@ -31,60 +29,7 @@ TerminalTuning quiet() {
   return tuning;
 }
 
-class PseudoTerminal {
- public:
-  PseudoTerminal(int columns, int lines) {
-    winsize size{};
-    size.ws_col = static_cast<unsigned short>(columns);
-    size.ws_row = static_cast<unsigned short>(lines);
-    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty");
-    fcntl(master_, F_SETFL, O_NONBLOCK);
-  }
-  ~PseudoTerminal() {
-    closeMaster();
-    ::close(slave_);
-  }
-  PseudoTerminal(const PseudoTerminal&) = delete;
-  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
-
-  int slave() const { return slave_; }
-  void type(const std::string& bytes) { ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
-  // Everything the program has sent so far.
-  std::string drain() {
-    std::string bytes;
-    char buffer[4096];
-    for (;;) {
-      const ssize_t n = read(master_, buffer, sizeof buffer);
-      if (n <= 0) break;
-      bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    return bytes;
-  }
-  // Reads until `text` has been sent (or the other side has gone quiet for a second).
-  std::string readUntil(const std::string& text) {
-    std::string bytes;
-    while (bytes.find(text) == std::string::npos) {
-      pollfd fd{master_, POLLIN, 0};
-      if (::poll(&fd, 1, 1000) <= 0) break;
-      bytes += drain();
-    }
-    return bytes;
-  }
-  void resize(int columns, int lines) {
-    winsize size{};
-    size.ws_col = static_cast<unsigned short>(columns);
-    size.ws_row = static_cast<unsigned short>(lines);
-    ioctl(master_, TIOCSWINSZ, &size);
-  }
-  void closeMaster() {
-    if (master_ >= 0) ::close(master_);
-    master_ = -1;
-  }
-
- private:
-  int master_ = -1;
-  int slave_ = -1;
-};
+using testing::PseudoTerminal;
 
 class TerminalConsoleTest : public ::testing::Test {
  protected:
