@@ -1,79 +1,307 @@
 #!/usr/bin/python3
-"""Figures of the real vorlane binary in a tmux pane: the time from start to the sound
-question in monochrome mode, and the CPU it uses in 10 s of waiting at that question.
+"""Figures of the real vorlane binary on a pseudo-terminal, each beside the same figure for
+the floor program (the game on the plainest ncurses console, built with the bench): start-up,
+memory, libraries, CPU and wake-ups while waiting, bytes per screen change. Prints figures
+and ratios; asserts nothing about time.
 
-Usage: terminal_bench.py BINARY
+CPU and wake-ups come from /proc/PID/task/*/schedstat (nanoseconds on the CPU, times
+scheduled), summed over the threads; the CPU of a whole run, threads that ended included,
+from the rusage of the ended process.
+
+Usage: terminal_bench.py VORLANE FLOOR [SECONDS_OF_WAITING] [RUNS]
 """
+import fcntl
 import os
-import shutil
+import re
+import signal
+import statistics
+import struct
 import subprocess
 import sys
 import tempfile
+import termios
+import threading
 import time
 
-# A tmux server of its own, on a socket in a directory of its own.
-WORK = tempfile.mkdtemp(prefix="vorlane-bench-")
-SOCKET = os.path.join(WORK, "tmux")
-TMUX_ENV = dict(os.environ, TMUX_TMPDIR=WORK)
-TMUX_ENV.pop("TMUX", None)
+COLUMNS, LINES = 80, 25
+RIGHT = b"\x1bOC"  # the Right key of xterm in keypad mode
 
 
-def tmux(*args):
-    return subprocess.run(["tmux", "-S", SOCKET] + list(args), capture_output=True, text=True, env=TMUX_ENV).stdout
+class Program:
+    """A program on its own pseudo-terminal, its output read and time-stamped as it comes."""
+
+    def __init__(self, argv, env):
+        master, slave = os.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", LINES, COLUMNS, 0, 0))
+        self.master = master
+        self.errors = tempfile.TemporaryFile()
+        self.chunks = []  # (time, offset after the chunk)
+        self.output = bytearray()
+        self.changed = threading.Condition()
+        self.started = time.monotonic()
+        self.process = subprocess.Popen(
+            argv, stdin=slave, stdout=slave, stderr=self.errors, env=env, start_new_session=True,
+            preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+        os.close(slave)
+        self.rusage = None
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        while True:
+            try:
+                data = os.read(self.master, 65536)
+            except OSError:
+                data = b""
+            with self.changed:
+                if not data:
+                    self.chunks.append((None, len(self.output)))
+                    self.changed.notify_all()
+                    return
+                self.output += data
+                self.chunks.append((time.monotonic(), len(self.output)))
+                self.changed.notify_all()
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def mark(self):
+        with self.changed:
+            return len(self.output)
+
+    def wait_for(self, pattern, since=0, seconds=30):
+        """The time the output since `since` first held `pattern`."""
+        deadline = time.monotonic() + seconds
+        with self.changed:
+            while True:
+                found = self.output.find(pattern, since)
+                if found >= 0:
+                    end = found + len(pattern)
+                    return next(t for t, offset in self.chunks if offset >= end)
+                if self.chunks and self.chunks[-1][0] is None:
+                    raise SystemExit("the program ended before showing %r: %s" % (pattern, self.error_text()))
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise SystemExit("waited %ss for %r; last output: %r" % (seconds, pattern, bytes(self.output[-300:])))
+                self.changed.wait(left)
+
+    def settle(self, quiet=0.5, seconds=30):
+        """Waits until nothing has been written for `quiet` seconds; returns the output length."""
+        deadline = time.monotonic() + seconds
+        with self.changed:
+            while time.monotonic() < deadline:
+                last = self.chunks[-1][0] if self.chunks else self.started
+                if last is None:
+                    break
+                left = last + quiet - time.monotonic()
+                if left <= 0:
+                    break
+                self.changed.wait(left)
+            return len(self.output)
+
+    def send(self, data):
+        os.write(self.master, data)
+
+    def bytes_for(self, action, quiet=0.3):
+        """The bytes the program sends in answer to `action`."""
+        before = self.settle(quiet)
+        action()
+        time.sleep(0.05)
+        return self.settle(quiet) - before
+
+    def end(self):
+        """Ends the program with SIGTERM; returns its rusage."""
+        if self.rusage is None:
+            try:
+                os.kill(self.pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+            _, _, self.rusage = os.wait4(self.pid, 0)
+            self.process.returncode = 0
+            self.reader.join(5)
+            os.close(self.master)
+        return self.rusage
+
+    def error_text(self):
+        self.errors.seek(0)
+        return self.errors.read().decode(errors="replace").strip()
 
 
-def screen():
-    return tmux("capture-pane", "-p", "-t", "b")
+def threads(pid):
+    """{thread: (ns on the CPU, times scheduled)} of a running process."""
+    found = {}
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
+                run, _, count = f.read().split()
+            found[task] = (int(run), int(count))
+        except (FileNotFoundError, ProcessLookupError, ValueError):
+            pass
+    return found
 
 
-def wait_for(text, seconds=15):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if text in screen():
-            return time.monotonic()
-        time.sleep(0.002)
-    raise SystemExit("waited %ss for %r:\n%s" % (seconds, text, screen()))
+def idle(program, seconds):
+    """(% of a core, wake-ups per second, threads) while the program waits `seconds`."""
+    before = threads(program.pid)
+    time.sleep(seconds)
+    after = threads(program.pid)
+    ns = sum(run - before.get(task, (0, 0))[0] for task, (run, _) in after.items())
+    runs = sum(count - before.get(task, (0, 0))[1] for task, (_, count) in after.items())
+    return 100.0 * ns / 1e9 / seconds, runs / seconds, len(after)
 
 
-def cpu_ticks(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return int(fields[11]) + int(fields[12])  # utime + stime
+def memory_kb(pid, field):
+    """VmRSS (resident now) or VmHWM (the most resident so far) of a running process."""
+    with open("/proc/%d/status" % pid) as f:
+        return int(re.search(field + r":\s+(\d+)", f.read()).group(1))
+
+
+def libraries(pid):
+    with open("/proc/%d/maps" % pid) as f:
+        return {line.split()[-1] for line in f if re.search(r"\.so(\.|$)", line.split()[-1])}
+
+
+def cpu_ms(usage):
+    return (usage.ru_utime + usage.ru_stime) * 1000
+
+
+class Figures:
+    def __init__(self):
+        self.rows = []
+
+    def add(self, name, game, floor, unit, digits=1):
+        self.rows.append((name, game, floor, unit, digits))
+        print("  %-48s %s" % (name, self.format(game, floor, unit, digits)), flush=True)
+
+    @staticmethod
+    def format(game, floor, unit, digits):
+        text = "%10.*f %-5s  floor %10.*f" % (digits, game, unit, digits, floor)
+        if floor > 0:
+            text += "   x%.2f" % (game / floor)
+        return text
+
+
+def environment(audio_driver=None):
+    env = {k: v for k, v in os.environ.items() if k not in ("LC_ALL", "LC_CTYPE", "NO_COLOR", "SDL_AUDIODRIVER")}
+    env.update({"TERM": "xterm-256color", "LANG": "C.UTF-8"})
+    if audio_driver:
+        env["SDL_AUDIODRIVER"] = audio_driver
+    return env
+
+
+def start_to_question(binary, runs):
+    """Medians over `runs` monochrome starts: start to the title's prompt, its key to the sound
+    question, and the CPU of the run up to the question."""
+    title, question, cpu = [], [], []
+    for _ in range(runs):
+        program = Program([binary, "--mono"], environment())
+        shown = program.wait_for(b"PRESS ANY KEY TO CONTINUE")
+        title.append(shown - program.started)
+        mark = program.mark()
+        program.send(b"x")
+        pressed = time.monotonic()
+        asked = program.wait_for(b"Y=Yes", mark)
+        question.append(asked - pressed)
+        cpu.append(cpu_ms(program.end()))
+    return statistics.median(title) * 1000, statistics.median(question) * 1000, statistics.median(cpu)
+
+
+def version_run(binary, runs):
+    """Medians of `binary --version`: CPU ms and minor page faults. (Its maximum RSS would
+    include the pages of the forking Python process.)"""
+    cpu, faults = [], []
+    for _ in range(runs):
+        process = subprocess.Popen([binary, "--version"], stdout=subprocess.DEVNULL)
+        _, _, usage = os.wait4(process.pid, 0)
+        process.returncode = 0
+        cpu.append(cpu_ms(usage))
+        faults.append(usage.ru_minflt)
+    return statistics.median(cpu), statistics.median(faults)
+
+
+def to_the_board(program, sound):
+    """From the start (colour) to the board, answering the sound question with `sound`."""
+    program.settle(1.0)  # the title's show is over
+    mark = program.mark()
+    program.send(b"x")
+    program.wait_for(b"Y=Yes", mark)
+    mark = program.mark()
+    program.send(sound)
+    program.wait_for(b"instructions?", mark)
+    mark = program.mark()
+    program.send(b"N")
+    program.wait_for(b"cards", mark)
+    program.settle(1.0)
 
 
 def main():
-    binary = os.path.abspath(sys.argv[1])
-    tmux("-f", "/dev/null", "new-session", "-d", "-s", "b", "-x", "80", "-y", "25", "sleep 600")
-    try:
-        # What tmux itself takes to start a program in the pane and show its first line.
-        start = time.monotonic()
-        tmux("respawn-pane", "-k", "-t", "b", "sh -c 'echo PRESS ANY KEY TO CONTINUE; exec sleep 600'")
-        baseline = wait_for("PRESS ANY KEY TO CONTINUE") - start
-        tmux("respawn-pane", "-k", "-t", "b", "sleep 600")
-        wait_for("")
-        time.sleep(0.2)
-        start = time.monotonic()
-        tmux("respawn-pane", "-k", "-t", "b", "env TERM=tmux-256color %s --mono" % binary)
-        title = wait_for("PRESS ANY KEY TO CONTINUE")
-        tmux("send-keys", "-t", "b", "x")
-        pressed = time.monotonic()
-        question = wait_for("Do you want sound? Y=Yes N=No")
-        print("monochrome start (as seen by tmux polling every 2 ms):")
-        print("  start to the title's prompt      %6.0f ms (a shell's echo in a new pane: %.0f ms)"
-              % ((title - start) * 1000, baseline * 1000))
-        print("  key to the sound question        %6.0f ms" % ((question - pressed) * 1000))
-        print("  start to the sound question      %6.0f ms (the title waits for a key in between)"
-              % ((question - start) * 1000))
-        pid = int(tmux("display", "-p", "-t", "b", "#{pane_pid}").strip())
-        hz = os.sysconf("SC_CLK_TCK")
-        before = cpu_ticks(pid)
-        time.sleep(10)
-        used = (cpu_ticks(pid) - before) / hz
-        print("CPU in 10 s of waiting at the sound question: %.2f s = %.2f %% of a core (clock ticks of %d ms)"
-              % (used, used * 10, 1000 // hz))
-    finally:
-        tmux("kill-server")
-        shutil.rmtree(WORK, ignore_errors=True)
+    vorlane, floor = (os.path.abspath(p) for p in sys.argv[1:3])
+    seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 10.0
+    runs = int(sys.argv[4]) if len(sys.argv) > 4 else 5
+    programs = {"vorlane": vorlane, "floor": floor}
+    figures = Figures()
+    print("vorlane beside the floor (the game on the plainest ncurses console), %dx%d xterm-256color "
+          "pseudo-terminal; medians of %d runs, %g s of waiting" % (COLUMNS, LINES, runs, seconds))
+
+    print("start-up (monochrome):")
+    starts = {name: start_to_question(path, runs) for name, path in programs.items()}
+    figures.add("start to the title's prompt", starts["vorlane"][0], starts["floor"][0], "ms")
+    figures.add("key to the sound question", starts["vorlane"][1], starts["floor"][1], "ms")
+    figures.add("start to the sound question", starts["vorlane"][0] + starts["vorlane"][1],
+                starts["floor"][0] + starts["floor"][1], "ms")
+    figures.add("CPU from start to the sound question", starts["vorlane"][2], starts["floor"][2], "ms")
+    versions = {name: version_run(path, runs) for name, path in programs.items()}
+    figures.add("--version: CPU", versions["vorlane"][0], versions["floor"][0], "ms")
+    figures.add("--version: minor page faults", versions["vorlane"][1], versions["floor"][1], "", 0)
+
+    print("waiting at the sound question (colour, no audio device chosen):")
+    at_question = {}
+    for name, path in programs.items():
+        program = Program([path], environment())
+        program.settle(1.0)
+        mark = program.mark()
+        program.send(b"x")
+        program.wait_for(b"Y=Yes", mark)
+        program.settle(0.5)
+        at_question[name] = idle(program, seconds) + (memory_kb(program.pid, "VmRSS"), len(libraries(program.pid)),
+                                                  memory_kb(program.pid, "VmHWM"))
+        program.end()
+    figures.add("CPU", at_question["vorlane"][0], at_question["floor"][0], "%", 3)
+    figures.add("wake-ups", at_question["vorlane"][1], at_question["floor"][1], "/s")
+    figures.add("threads", at_question["vorlane"][2], at_question["floor"][2], "", 0)
+    figures.add("RSS", at_question["vorlane"][3] / 1024, at_question["floor"][3] / 1024, "MB")
+    figures.add("libraries mapped", at_question["vorlane"][4], at_question["floor"][4], "", 0)
+    figures.add("most RSS so far", at_question["vorlane"][5] / 1024, at_question["floor"][5] / 1024, "MB")
+
+    for answer, label in ((b"N", "N"), (b"Y", "Y")):
+        print("waiting on the board after %s to the sound question (SDL_AUDIODRIVER=dummy):" % label)
+        on_board = {}
+        sent = {}
+        for name, path in programs.items():
+            program = Program([path], environment("dummy"))
+            to_the_board(program, answer)
+            time.sleep(3)  # whatever the speaker does after its last tone
+            on_board[name] = idle(program, seconds) + (memory_kb(program.pid, "VmRSS"), len(libraries(program.pid)),
+                                                  memory_kb(program.pid, "VmHWM"))
+            if answer == b"N":
+                # Medians of three: the cards dealt differ from run to run.
+                moves = [program.bytes_for(lambda: program.send(RIGHT)) for _ in range(3)]
+                deals = [program.bytes_for(lambda: program.send(b"\r")) for _ in range(3)]
+                sent[name] = (statistics.median(moves), statistics.median(deals),
+                              program.bytes_for(lambda: os.kill(program.pid, signal.SIGCONT)))
+            program.end()
+        figures.add("CPU", on_board["vorlane"][0], on_board["floor"][0], "%", 3)
+        figures.add("wake-ups", on_board["vorlane"][1], on_board["floor"][1], "/s")
+        figures.add("threads", on_board["vorlane"][2], on_board["floor"][2], "", 0)
+        figures.add("RSS", on_board["vorlane"][3] / 1024, on_board["floor"][3] / 1024, "MB")
+        figures.add("libraries mapped", on_board["vorlane"][4], on_board["floor"][4], "", 0)
+        figures.add("most RSS so far", on_board["vorlane"][5] / 1024, on_board["floor"][5] / 1024, "MB")
+        if sent:
+            print("bytes sent on the board (256 colours):")
+            figures.add("pointer move (Right)", sent["vorlane"][0], sent["floor"][0], "B", 0)
+            figures.add("a dealt row (Enter)", sent["vorlane"][1], sent["floor"][1], "B", 0)
+            figures.add("full repaint (SIGCONT)", sent["vorlane"][2], sent["floor"][2], "B", 0)
 
 
 if __name__ == "__main__":
