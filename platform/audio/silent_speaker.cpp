@@ -8,15 +8,17 @@
 
 namespace vorlane {
 
-Speaker::Speaker(Opening) : reason_("this build has no sound") {}
+Speaker::Speaker(Opening opening) : opening_(opening), reason_("this build has no sound") {}
 
 Speaker::~Speaker() = default;
 
-bool Speaker::available() const { return false; }
+bool Speaker::available() { return false; }
 
-const std::string& Speaker::unavailableReason() const { return reason_; }
+const std::string& Speaker::unavailableReason() { return reason_; }
 
-int Speaker::sampleRate() const { return 0; }
+int Speaker::sampleRate() { return 0; }
+
+bool Speaker::silent() { return true; }
 
 void Speaker::playTone(int, float ticks) {
   const double seconds = ticks / kTicksPerSecond;

@@ -5,10 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <numbers>
-#include <thread>
+#include <system_error>
 
 #include "platform/audio/speaker_voice.hpp"
 #include "platform/console.hpp"
@@ -22,17 +21,22 @@ using voice::kHighPassHz;
 using voice::kLevel;
 using voice::kLowPassHz;
 using voice::kRampSeconds;
+// Once the voice is silent its filters decay towards zero for ever, through subnormal
+// numbers that cost the audio thread many times its usual work. Far below what any output
+// resolves, they are taken as zero.
+constexpr double kQuiet = 1e-9;
 // A device that stops taking samples must not hang the game.
 constexpr auto kStallAllowance = std::chrono::seconds(2);
 
-// Audio libraries report missing sound cards on standard error; on a terminal that would
-// land in the middle of the game's screen, so it is silenced while the device opens.
+// Audio libraries report missing sound cards on standard error: on a terminal that would
+// land in the middle of the game's screen, and from a desktop menu in the user's log. They
+// are silenced while SDL's audio starts, opens, closes and stops; the game's own messages
+// are written after its front-end has shut down.
 class QuietStandardError {
  public:
   QuietStandardError() {
-    if (!isatty(STDERR_FILENO)) return;
-    saved_ = dup(STDERR_FILENO);
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
     if (null >= 0) close(null);
   }
@@ -48,86 +52,265 @@ class QuietStandardError {
   int saved_ = -1;
 };
 
+void sleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
+void snapQuiet(double& value) {
+  if (std::abs(value) < kQuiet) value = 0;
+}
+
 }  // namespace
 
-Speaker::Speaker(Opening opening) {
-  if (opening == Opening::InBackground) {
-    opening_ = std::async(std::launch::async, [this] { open(); });
-  } else {
-    open();
-  }
-}
-
-void Speaker::opened() const {
-  if (opening_.valid()) opening_.wait();
-}
-
-bool Speaker::available() const {
-  opened();
-  return available_;
-}
-
-const std::string& Speaker::unavailableReason() const {
-  opened();
-  return reason_;
-}
-
-int Speaker::sampleRate() const {
-  opened();
-  return rate_;
-}
-
-void Speaker::open() {
-  QuietStandardError quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    reason_ = SDL_GetError();
-    return;
-  }
-  SDL_AudioSpec want{};
-  want.freq = kWantedRate;
-  want.format = AUDIO_F32SYS;
-  want.channels = 1;
-  want.samples = kWantedBufferSamples;
-  want.callback = &Speaker::fill;
-  want.userdata = this;
-  SDL_AudioSpec have{};
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-  if (device_ == 0) {
-    reason_ = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return;
-  }
-  rate_ = have.freq;
-  bufferSamples_ = std::max<int>(have.samples, 1);
-  available_ = true;
-  SDL_PauseAudioDevice(device_, 0);
+Speaker::Speaker(Opening opening) : opening_(opening) {
+  if (opening == Opening::AtOnce) startOpening(false);
 }
 
 Speaker::~Speaker() {
-  opened();
-  if (!available_) return;
-  SDL_CloseAudioDevice(device_);  // stops the audio thread before the voice goes away
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  if (thread_.joinable()) thread_.join();  // a background opening finishes first
+  std::lock_guard device(deviceLock_);
+  if (deviceOpen_) closeDevice();
+  shutDown();
+}
+
+void Speaker::startOpening(bool inBackground) {
+  {
+    std::lock_guard lock(mutex_);
+    if (state_ != State::NotOpened) return;
+    state_ = State::Opening;
+  }
+  // Without a thread of its own the speaker cannot close an idle device (nor SDL play one):
+  // the game then plays without sound, as without an audio device.
+  const auto noThread = [this](const std::system_error& error) {
+    std::lock_guard lock(mutex_);
+    reason_ = std::string("no thread could be started for the audio (") + error.what() + ")";
+    state_ = State::Unavailable;
+  };
+  if (inBackground) {
+    try {
+      thread_ = std::thread(&Speaker::run, this, true);
+    } catch (const std::system_error& error) {
+      noThread(error);
+      changed_.notify_all();
+    }
+    return;
+  }
+  const bool opened = open();
+  if (opened) {
+    try {
+      thread_ = std::thread(&Speaker::run, this, false);
+    } catch (const std::system_error& error) {
+      std::lock_guard device(deviceLock_);
+      closeDevice();
+      noThread(error);
+      return;
+    }
+  }
+  std::lock_guard lock(mutex_);
+  state_ = opened ? State::Ready : State::Unavailable;
+}
+
+void Speaker::run(bool openFirst) {
+  // SDL keeps an error buffer for each thread that calls it; it is freed with the thread.
+  struct ThreadEnd {
+    const bool& sdlUsed;
+    ~ThreadEnd() {
+      if (sdlUsed) SDL_TLSCleanup();
+    }
+  } threadEnd{sdlUsed_};
+  if (openFirst) {
+    const bool opened = open();
+    {
+      std::lock_guard lock(mutex_);
+      state_ = opened ? State::Ready : State::Unavailable;
+    }
+    changed_.notify_all();
+    if (!opened) return;
+  }
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [&] { return stopping_ || deviceOpen_; });
+    if (stopping_) return;
+    const std::uint64_t seen = tonesQueued_;
+    const bool stirred = changed_.wait_for(lock, closeAfter_, [&] {
+      return stopping_ || !deviceOpen_ || tonesQueued_ != seen;
+    });
+    if (stirred || position_ < queuedEnd_) continue;
+    // Idle for a while: the device goes, and with it the audio thread's wake-ups. The
+    // next tone opens it again.
+    lock.unlock();
+    {
+      std::lock_guard device(deviceLock_);
+      bool stillIdle = false;
+      {
+        std::lock_guard check(mutex_);
+        stillIdle = deviceOpen_ && !stopping_ && tonesQueued_ == seen && position_ >= queuedEnd_;
+      }
+      if (stillIdle) closeDevice();
+    }
+    lock.lock();
+  }
+}
+
+bool Speaker::open() {
+  std::lock_guard device(deviceLock_);
+  sdlUsed_ = true;
+  {
+    QuietStandardError quiet;
+    audioInitialised_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  }
+  if (!audioInitialised_) {
+    reason_ = SDL_GetError();
+    shutDown();
+    return false;
+  }
+  if (!openDevice()) {
+    shutDown();
+    return false;
+  }
+  return true;
+}
+
+bool Speaker::openDevice() {
+  SDL_AudioSpec want{};
+  want.freq = rate_ > 0 ? rate_ : kWantedRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = static_cast<Uint16>(bufferSamples_ > 0 ? bufferSamples_ : kWantedBufferSamples);
+  want.callback = &Speaker::fill;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  std::uint32_t device = 0;
+  {
+    QuietStandardError quiet;
+    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  }
+  if (device == 0) {
+    std::lock_guard lock(mutex_);
+    reason_ = SDL_GetError();
+    return false;
+  }
+  {
+    // The audio thread waits paused until the voice's settings are in place.
+    std::lock_guard lock(mutex_);
+    device_ = device;
+    rate_ = have.freq;
+    bufferSamples_ = std::max<int>(have.samples, 1);
+    deviceOpen_ = true;
+  }
+  changed_.notify_all();
+  SDL_PauseAudioDevice(device, 0);
+  return true;
+}
+
+void Speaker::closeDevice() {
+  {
+    std::lock_guard lock(mutex_);
+    deviceOpen_ = false;
+  }
+  changed_.notify_all();
+  {
+    QuietStandardError quiet;
+    SDL_CloseAudioDevice(device_);  // stops the audio thread before the voice is reset
+  }
+  device_ = 0;
+  phase_ = 0;
+  gain_ = 0;
+  highPassIn_ = 0;
+  highPassOut_ = 0;
+  lowPass_ = 0;
+  lowPass2_ = 0;
+}
+
+void Speaker::shutDown() {
+  if (audioInitialised_) {
+    QuietStandardError quiet;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audioInitialised_ = false;
+  }
+  // The last one out frees what SDL keeps for itself, so nothing of it outlives the game.
+  if (sdlUsed_ && SDL_WasInit(0) == 0) SDL_Quit();
+}
+
+void Speaker::waitUntilOpened() {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return state_ == State::Ready || state_ == State::Unavailable; });
+}
+
+bool Speaker::available() {
+  startOpening(opening_ == Opening::OnFirstUse);
+  waitUntilOpened();
+  std::lock_guard lock(mutex_);
+  return state_ == State::Ready;
+}
+
+const std::string& Speaker::unavailableReason() {
+  available();
+  return reason_;
+}
+
+int Speaker::sampleRate() {
+  if (!available()) return 0;
+  std::lock_guard lock(mutex_);
+  return rate_;
+}
+
+bool Speaker::silent() {
+  std::lock_guard lock(mutex_);
+  return state_ == State::Unavailable;
 }
 
 void Speaker::playTone(int hz, float ticks) {
   const double seconds = ticks / kTicksPerSecond;
   if (!(seconds > 0)) return;
-  opened();
-  if (!available_) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  startOpening(opening_ == Opening::OnFirstUse);
+  const bool rest = hz <= 0 || hz == kSilenceHz;
+  {
+    // The game's first sound is a rest: the device opens while it lasts.
+    std::unique_lock lock(mutex_);
+    if (rest && state_ == State::Opening) {
+      lock.unlock();
+      sleepSeconds(seconds);
+      return;
+    }
+  }
+  waitUntilOpened();
+  std::unique_lock device(deviceLock_);
+  bool open = false;
+  {
+    std::lock_guard lock(mutex_);
+    open = state_ == State::Ready && deviceOpen_;
+    if (state_ != State::Ready) {
+      device.unlock();
+      sleepSeconds(seconds);
+      return;
+    }
+  }
+  if (!open && !openDevice()) {
+    {
+      std::lock_guard lock(mutex_);
+      state_ = State::Unavailable;
+    }
+    device.unlock();
+    sleepSeconds(seconds);
     return;
   }
+  std::unique_lock lock(mutex_);
+  device.unlock();
   const auto samples = static_cast<std::int64_t>(std::llround(seconds * rate_));
   if (samples <= 0) return;
   // A rest, and anything the device cannot reproduce, sounds as silence of that length.
-  const bool audible = hz > 0 && hz != kSilenceHz && hz < rate_ / 2;
-  std::unique_lock lock(mutex_);
+  const bool audible = !rest && hz < rate_ / 2;
   const std::int64_t start = std::max(queuedEnd_, position_);
   const std::int64_t end = start + samples;
   tones_.push_back(Tone{audible ? static_cast<double>(hz) : 0.0, end});
   queuedEnd_ = end;
+  ++tonesQueued_;
+  changed_.notify_all();
   // Return once the device holds the rest of the tone: the next tone is then queued
   // before the device needs it, so tones in sequence play without gaps.
   const auto deadline = std::chrono::steady_clock::now() +
@@ -143,14 +326,14 @@ void Speaker::fill(void* self, std::uint8_t* stream, int length) {
 }
 
 void Speaker::render(float* out, int count) {
-  const double dt = 1.0 / rate_;
-  const double highPassRc = 1.0 / (2 * std::numbers::pi * kHighPassHz);
-  const double highPassA = highPassRc / (highPassRc + dt);
-  const double lowPassRc = 1.0 / (2 * std::numbers::pi * kLowPassHz);
-  const double lowPassB = dt / (lowPassRc + dt);
-  const double rampStep = 1.0 / (kRampSeconds * rate_);
   {
     std::lock_guard lock(mutex_);
+    const double dt = 1.0 / rate_;
+    const double highPassRc = 1.0 / (2 * std::numbers::pi * kHighPassHz);
+    const double highPassA = highPassRc / (highPassRc + dt);
+    const double lowPassRc = 1.0 / (2 * std::numbers::pi * kLowPassHz);
+    const double lowPassB = dt / (lowPassRc + dt);
+    const double rampStep = 1.0 / (kRampSeconds * rate_);
     for (int i = 0; i < count; ++i) {
       const std::int64_t at = position_ + i;
       while (!tones_.empty() && tones_.front().end <= at) tones_.pop_front();
@@ -169,6 +352,11 @@ void Speaker::render(float* out, int count) {
       highPassIn_ = square;
       lowPass_ += lowPassB * (highPassOut_ - lowPass_);
       lowPass2_ += lowPassB * (lowPass_ - lowPass2_);
+      if (gain_ == 0) {
+        snapQuiet(highPassOut_);
+        snapQuiet(lowPass_);
+        snapQuiet(lowPass2_);
+      }
       out[i] = static_cast<float>(std::clamp(lowPass2_, -1.0, 1.0));
     }
     position_ += count;

@@ -174,9 +174,8 @@ TerminalConsole::~TerminalConsole() { close(); }
 
 void TerminalConsole::open(const FrontEndOptions&) {
   useUtf8Characters();
-  // The audio device opens while the title starts; its library's complaints about missing
-  // sound cards are kept off the screen.
-  if (tuning_.sound) speaker_.emplace(Speaker::Opening::InBackground);
+  // The audio opens at the first tone, so a game without sound never loads it.
+  if (tuning_.sound) speaker_.emplace(Speaker::Opening::OnFirstUse);
 
   gStopSignal = 0;
   gSuspendWanted = 0;
@@ -460,7 +459,7 @@ void TerminalConsole::playTone(int hz, float ticks) {
   serviceSignals();
   readTypedKeys();
   present();
-  if (soundAvailable()) {
+  if (speaker_ && !speaker_->silent()) {
     speaker_->playTone(hz, ticks);
   } else if (ticks > 0) {
     sleepFor(ticks * 1000.0 / kTicksPerSecond);

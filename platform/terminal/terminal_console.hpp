@@ -51,7 +51,7 @@ class TerminalConsole : public Console {
   // Shows the video memory now if it changed; `everything` repaints the whole terminal
   // as after a resize or a return from suspension.
   void present(bool everything = false);
-  bool soundAvailable() const { return speaker_ && speaker_->available(); }
+  bool soundAvailable() { return speaker_ && speaker_->available(); }
 
  protected:
   void gatherInput() override;

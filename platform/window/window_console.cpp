@@ -67,6 +67,13 @@ void unwrapTerminate() {
 
 int quitStatus() { return gQuitSignal == SIGTERM ? 128 + SIGTERM : kWindowClosedStatus; }
 
+// SDL keeps state of its own (hints, the event queue) until SDL_Quit: the last subsystem
+// to go frees it, so nothing of SDL outlives the window.
+void quitVideo() {
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (SDL_WasInit(0) == 0) SDL_Quit();
+}
+
 }  // namespace
 
 namespace {
@@ -185,7 +192,7 @@ WindowConsole::WindowConsole(const FrontEndOptions& options) : options_(options)
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
     unwrapTerminate();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    quitVideo();
     throw NoDisplay("no display to open a window on (SDL found only its " + driver + " driver)");
   }
   const int width = window::frameWidth(options_.narrowGlyphs);
@@ -199,7 +206,7 @@ WindowConsole::WindowConsole(const FrontEndOptions& options) : options_(options)
     const std::string reason = SDL_GetError();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     unwrapTerminate();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    quitVideo();
     throw NoDisplay("no window could be opened (" + reason + ")");
   }
   SDL_SetWindowMinimumSize(window_, width / 2, height / 2);
@@ -214,7 +221,7 @@ WindowConsole::~WindowConsole() {
   SDL_StopTextInput();
   SDL_DestroyWindow(window_);
   unwrapTerminate();
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  quitVideo();
 }
 
 bool WindowConsole::fullScreen() const {

@@ -3,8 +3,13 @@
 #include "platform/audio/speaker.hpp"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +21,24 @@
 #include "presentation/sound_cues.hpp"
 
 namespace vorlane {
+
+// What the tests see of a speaker beyond its interface: the voice's filters and the device.
+class SpeakerProbe {
+ public:
+  static std::array<double, 4> filterStates(Speaker& speaker) {
+    std::lock_guard lock(speaker.mutex_);
+    return {speaker.highPassIn_, speaker.highPassOut_, speaker.lowPass_, speaker.lowPass2_};
+  }
+  static void closeWhenIdleFor(Speaker& speaker, std::chrono::milliseconds idle) {
+    std::lock_guard lock(speaker.mutex_);
+    speaker.closeAfter_ = idle;
+  }
+  static bool waitUntilClosed(Speaker& speaker, std::chrono::seconds atMost) {
+    std::unique_lock lock(speaker.mutex_);
+    return speaker.changed_.wait_for(lock, atMost, [&] { return !speaker.deviceOpen_; });
+  }
+};
+
 namespace {
 
 // A console whose tones go to a real speaker; everything else is the virtual console.
@@ -160,6 +183,81 @@ TEST(Speaker, TonesAreSmoothModerateAndRestsAreSilent) {
   }
   const double restMs = 2 * 1000.0 / kTicksPerSecond;
   EXPECT_GT(longestQuiet * 1000.0 / recording.rate, restMs * 0.8) << "the rest is silence";
+}
+
+}  // namespace
+}  // namespace vorlane
+
+namespace vorlane {
+namespace {
+
+TEST(Speaker, SilenceAfterAToneLeavesEveryFilterStateExactlyZero) {
+  // Left to decay, the filters would sink into subnormal numbers and stay there, each
+  // sample of silence costing many times a sample of sound.
+  record([](Speaker& speaker) {
+    speaker.playTone(1000, 2);
+    speaker.playTone(kSilenceHz, 2);  // about ten buffers of silence
+    for (const double state : SpeakerProbe::filterStates(speaker)) EXPECT_EQ(state, 0.0);
+  });
+}
+
+TEST(Speaker, ASilentSpeakerClosesItsDeviceAndOpensItAgainForTheWholeNextTone) {
+  const Recording recording = record([](Speaker& speaker) {
+    SpeakerProbe::closeWhenIdleFor(speaker, std::chrono::milliseconds(50));
+    speaker.playTone(500, 2);
+    ASSERT_TRUE(SpeakerProbe::waitUntilClosed(speaker, std::chrono::seconds(20)))
+        << "the device stays open while nothing sounds";
+    speaker.playTone(1000, 2);
+  });
+  // The disk driver starts its file again when the device opens again: the file holds what
+  // sounded after the reopening, which must be the second tone from its first period.
+  const std::vector<Segment> found = tones(recording);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_NEAR(found[0].hz, 1000, 20);
+  const double toneMs = 2 * 1000.0 / kTicksPerSecond;
+  EXPECT_NEAR(found[0].ms, toneMs, 1000.0 / 1000 + 3) << "within a period and the fades";
+}
+
+// Runs `play` in a child process that cannot start a thread, and returns its exit status:
+// 0 when every expectation held, 2 when it threw, 77 when the limit cannot be set up here.
+template <typename Play>
+int withoutThreads(Play play) {
+  const pid_t child = fork();
+  if (child == 0) {
+    // The process limit does not hold for root: play as nobody.
+    if (geteuid() == 0) {
+      const passwd* nobody = getpwnam("nobody");
+      if (nobody == nullptr || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(77);
+    }
+    const rlimit none{0, 0};
+    if (setrlimit(RLIMIT_NPROC, &none) != 0) _exit(77);
+    try {
+      _exit(play() ? 0 : 1);
+    } catch (...) {
+      _exit(2);  // what ended the game before: an exception from the failed thread
+    }
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST(Speaker, WithoutThreadsTheGamePlaysInSilence) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  for (const Speaker::Opening opening : {Speaker::Opening::OnFirstUse, Speaker::Opening::AtOnce}) {
+    const int status = withoutThreads([opening] {
+      Speaker speaker(opening);
+      const auto start = std::chrono::steady_clock::now();
+      speaker.playTone(kSilenceHz, 1);
+      speaker.playTone(1000, 1);
+      // The tones keep their length in silence; nothing is thrown.
+      const bool lasted = std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(100);
+      return !speaker.available() && speaker.sampleRate() == 0 && !speaker.unavailableReason().empty() && lasted;
+    });
+    if (status == 77) GTEST_SKIP() << "cannot limit the processes of a child here";
+    EXPECT_EQ(status, 0) << (opening == Speaker::Opening::AtOnce ? "opened at once" : "opened on first use");
+  }
+  unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace
