@@ -9,6 +9,9 @@ VORLANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev libsdl2-
 # for the window, and the tools that check the package, the man page and the desktop entry.
 VORLANE_TEST_PACKAGES=(tmux xvfb xdotool x11-apps imagemagick sox python3 procps
   dpkg-dev file man-db desktop-file-utils)
+# The web page: emscripten builds it, and its tests drive chromium headless.
+VORLANE_WEB_PACKAGES=(emscripten)
+VORLANE_WEB_TEST_PACKAGES=(chromium)
 
 vorlane_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
@@ -47,4 +50,23 @@ vorlane_build() {
     cmake --preset default >/dev/null || { echo "error: cmake could not configure the build" >&2; exit 1; }
   fi
   cmake --build build -j "$(nproc)" "$@" || { echo "error: the build failed" >&2; exit 1; }
+}
+
+# The npm packages of the browser tests (playwright-core, which drives the system's chromium
+# and downloads no browser), as package-lock.json pins them.
+vorlane_install_node_packages() {
+  cd "$vorlane_root" || exit 1
+  [ -f node_modules/playwright-core/package.json ] && return 0
+  command -v npm >/dev/null || vorlane_install_packages npm
+  echo "Installing the npm packages of the browser tests"
+  npm ci --no-audit --no-fund --loglevel=error || { echo "error: npm could not install the test packages" >&2; exit 1; }
+}
+
+# Configures (once) and builds the web page into build-web/ with the web preset.
+vorlane_build_web() {
+  cd "$vorlane_root" || exit 1
+  if [ ! -f build-web/build.ninja ]; then
+    cmake --preset web >/dev/null || { echo "error: cmake could not configure the web build" >&2; exit 1; }
+  fi
+  cmake --build --preset web "$@" || { echo "error: the web build failed" >&2; exit 1; }
 }

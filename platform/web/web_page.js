@@ -12,7 +12,7 @@ var vorlanePage = (() => {
 
   // What the end-to-end tests read: the tones as scheduled, when the first frame showed,
   // the video memory.
-  const probe = { tones: [], firstFrameMs: null, presents: 0, state: 'loading', waitingForKey: false };
+  const probe = { tones: [], firstFrameMs: null, presents: 0, state: 'loading', waitingForKey: false, keyWaits: 0 };
   window.vorlane = probe;
 
   // ---- The screen ----------------------------------------------------------------------
@@ -94,8 +94,9 @@ var vorlanePage = (() => {
 
   // Resolves when a key arrives, or after ms (never when ms is negative).
   function waitForInput(ms) {
-    // A wait with no end is the program waiting for a key (tests type then).
+    // A wait with no end is the program waiting for a key: a test types then.
     probe.waitingForKey = ms < 0;
+    if (ms < 0) probe.keyWaits++;
     return new Promise((resolve) => {
       const timer = ms >= 0 ? setTimeout(done, ms) : 0;
       function done() {
@@ -120,6 +121,7 @@ var vorlanePage = (() => {
   const kStallAllowanceMs = 2000;
   // Suspended after this long without tones, so a waiting game keeps no audio running.
   const kIdleSuspendMs = 1000;
+  const kWakeAllowanceMs = 250;
 
   let audio = null;
   let voice = null;
@@ -154,7 +156,9 @@ var vorlanePage = (() => {
       audio = new AudioContextType();
     } catch (e) {
       audio = null;
+      return;
     }
+    scheduleSuspend(0);
   }
 
   function buildVoice() {
@@ -167,6 +171,15 @@ var vorlanePage = (() => {
     oscillator.start();
     voice = { oscillator, gain };
     probe.sampleRate = audio.sampleRate;
+  }
+
+  // The audio clock stands still while suspended and leaps once the output runs again;
+  // tones are placed on it only after that.
+  async function wakeAudio() {
+    const stood = audio.currentTime;
+    await audio.resume();
+    const giveUpAt = performance.now() + kWakeAllowanceMs;
+    while (audio.currentTime === stood && performance.now() < giveUpAt) await sleep(2);
   }
 
   function scheduleSuspend(endsInMs) {
@@ -187,7 +200,7 @@ var vorlanePage = (() => {
     }
     if (!voice) buildVoice();
     const audible = hz > 0 && hz < audio.sampleRate / 2;
-    if (audio.state === 'suspended') audio.resume();
+    if (audio.state === 'suspended') await wakeAudio();
     const now = audio.currentTime;
     const start = Math.max(now, queuedEnd);
     const end = start + seconds;
