@@ -418,7 +418,7 @@ def case_options(binary):
             or not version.stdout.startswith("vorlane "):
         raise Failure("--version printed %r (status %d)" % (version.stdout, version.returncode))
     usage = run("--bogus")
-    if usage.returncode != 2 or "usage: vorlane" not in usage.stderr:
+    if usage.returncode != 2 or "Try 'vorlane --help' for more information." not in usage.stderr:
         raise Failure("an unknown option gave status %d and %r" % (usage.returncode, usage.stderr))
     helped = run("--help")
     if helped.returncode != 0 or "--mono" not in helped.stdout:

@@ -2,6 +2,7 @@
 # One naming scheme: e2e.<front-end or part>.<case>, so `ctest -R '^e2e\.terminal\.'` picks
 # the terminal's and `ctest -L e2e` all of them. Every case makes its own temporary directory,
 # tmux server or X display: they run side by side under `ctest -j`.
+include(${CMAKE_CURRENT_LIST_DIR}/app.cmake)
 if(VORLANE_TERMINAL)
   include(${CMAKE_CURRENT_LIST_DIR}/terminal.cmake OPTIONAL)
 endif()
