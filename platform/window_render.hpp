@@ -62,6 +62,34 @@ CursorMark cursorMark(const VideoMemory& video, bool narrowGlyphs);
 // Renders the whole frame, border included, into `frame` (resized as needed).
 void renderFrame(const VideoMemory& video, const RenderOptions& options, Frame& frame);
 
+// A rectangle of frame pixels.
+struct Rect {
+  int x = 0, y = 0, width = 0, height = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// What a frame was last rendered from, so that the next render redraws only what changed.
+// Empty (as constructed) it stands for a frame not yet drawn.
+struct RenderedScreen {
+  bool drawn = false;
+  ScreenMode mode = ScreenMode::Text;
+  bool narrowGlyphs = false;
+  palette::Rgb border{};
+  std::vector<Cell> cells;            // text: the 80x25 cells shown
+  std::vector<std::uint8_t> pixels;   // graphics: the 320x200 pixels shown
+  int graphicsBackground = 0;
+  int palette = 0;
+  CursorMark cursor;                  // the underline as drawn (shown is false when it is not)
+};
+
+// Brings `frame` up to date with the screen as renderFrame would draw it, redrawing only the
+// cells (or graphics rows) that differ from `shown`, and records the screen in `shown`.
+// Returns the rectangles of the frame that changed, top to bottom: one per band of
+// neighbouring rows changed across the same columns, or the whole frame when the mode, the
+// glyph width or the border changed. A blink of the cursor is its one cell.
+std::vector<Rect> updateFrame(const VideoMemory& video, const RenderOptions& options, Frame& frame,
+                              RenderedScreen& shown);
+
 // The frame as a binary PPM (P6) file; false when it cannot be written.
 bool writePpm(const Frame& frame, const std::string& path);
 

@@ -170,12 +170,8 @@ std::string keyBytesForText(const char* utf8) {
   return bytes;
 }
 
-int wholeScaleFor(int areaWidth, int areaHeight, int frameWidth, int frameHeight) {
-  if (frameWidth <= 0 || frameHeight <= 0) return 1;
-  return std::max(1, std::min(areaWidth / frameWidth, areaHeight / frameHeight));
-}
-
-WindowConsole::WindowConsole(const FrontEndOptions& options) : options_(options) {
+WindowConsole::WindowConsole(const FrontEndOptions& options)
+    : options_(options), stretch_(window::verticalStretch(options.aspect, options.narrowGlyphs)) {
   // The picture is drawn into the window's own surface by whole-pixel copies: no 3D driver
   // is woken for a blinking cursor, and only the cursor's cell is sent when it blinks.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -195,13 +191,12 @@ WindowConsole::WindowConsole(const FrontEndOptions& options) : options_(options)
     quitVideo();
     throw NoDisplay("no display to open a window on (SDL found only its " + driver + " driver)");
   }
-  const int width = window::frameWidth(options_.narrowGlyphs);
-  const int height = window::kFrameHeight;
-  SDL_Rect usable{0, 0, width, height};
+  const window::Size frame{window::frameWidth(options_.narrowGlyphs), window::kFrameHeight};
+  SDL_Rect usable{0, 0, frame.width, frame.height};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-  scale_ = wholeScaleFor(usable.w, usable.h, width, height);
-  window_ = SDL_CreateWindow("VORLANE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * scale_,
-                             height * scale_, SDL_WINDOW_RESIZABLE);
+  const window::Size size = window::windowSizeFor({usable.w, usable.h}, frame, stretch_, options_.scale);
+  window_ = SDL_CreateWindow("VORLANE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                             SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
     const std::string reason = SDL_GetError();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -209,7 +204,9 @@ WindowConsole::WindowConsole(const FrontEndOptions& options) : options_(options)
     quitVideo();
     throw NoDisplay("no window could be opened (" + reason + ")");
   }
-  SDL_SetWindowMinimumSize(window_, width / 2, height / 2);
+  usable_ = {usable.w, usable.h};
+  fitPending_ = options_.scale == 0;
+  SDL_SetWindowMinimumSize(window_, frame.width / 2, frame.height / 2);
   SDL_StartTextInput();
   if (const char* prefix = std::getenv(kFrameDumpVariable)) dumpPrefix_ = prefix;
   speaker_ = std::make_unique<Speaker>();
@@ -218,10 +215,36 @@ WindowConsole::WindowConsole(const FrontEndOptions& options) : options_(options)
 
 WindowConsole::~WindowConsole() {
   speaker_.reset();
+  SDL_FreeSurface(canvas_);
   SDL_StopTextInput();
   SDL_DestroyWindow(window_);
   unwrapTerminate();
   quitVideo();
+}
+
+void WindowConsole::fitFrameOnDisplay(bool lastChance) {
+  // The window manager's frame round a window that fills the display is known only once the
+  // window is shown; the window is made small enough that the frame fits on the display too.
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+  const bool framed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+                      (top != 0 || left != 0 || bottom != 0 || right != 0);
+  if (!framed) {
+    fitPending_ = !lastChance;
+    return;
+  }
+  fitPending_ = false;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  if (width + left + right <= usable_.width && height + top + bottom <= usable_.height) return;
+  const window::Size size = window::windowSizeFor({usable_.width - left - right, usable_.height - top - bottom},
+                                                  {window::frameWidth(options_.narrowGlyphs), window::kFrameHeight},
+                                                  stretch_, 0);
+  SDL_SetWindowSize(window_, size.width, size.height);
+  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 bool WindowConsole::fullScreen() const {
@@ -233,6 +256,7 @@ void WindowConsole::handleEvent(const SDL_Event& event) {
     case SDL_QUIT: throw WindowClosed{quitStatus()};
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw WindowClosed{};
+      if (fitPending_) fitFrameOnDisplay(event.window.event == SDL_WINDOWEVENT_EXPOSED);
       // Anything that may have spoilt or resized the picture: draw it again.
       windowDirty_ = true;
       break;
@@ -297,82 +321,105 @@ void WindowConsole::presentIfNeeded() {
   windowDirty_ = false;
 }
 
-void WindowConsole::present(bool screenChanged, bool cursorOn) {
-  if (screenChanged) {
-    window::renderFrame(video(), window::RenderOptions{options_.narrowGlyphs, false}, frame_);
-    ++frames_;
-  }
-  SDL_Surface* target = SDL_GetWindowSurface(window_);
-  SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(frame_.pixels.data(), frame_.width, frame_.height, 32,
-                                                           frame_.width * 4, SDL_PIXELFORMAT_RGB888);
-  if (target == nullptr || source == nullptr) {
-    SDL_FreeSurface(source);
-    return;
-  }
-  scale_ = wholeScaleFor(target->w, target->h, frame_.width, frame_.height);
-  SDL_Rect dest{0, 0, frame_.width * scale_, frame_.height * scale_};
-  if (dest.w > target->w || dest.h > target->h) {
-    // A window made smaller than the frame: shrink to fit rather than cut the screen off.
-    const double fit = std::min(static_cast<double>(target->w) / frame_.width,
-                                static_cast<double>(target->h) / frame_.height);
-    dest.w = std::max(1, static_cast<int>(frame_.width * fit));
-    dest.h = std::max(1, static_cast<int>(frame_.height * fit));
-  }
-  dest.x = (target->w - dest.w) / 2;
-  dest.y = (target->h - dest.h) / 2;
-  const auto toWindow = [&](int x, int y, int width, int height) {
-    const auto scaled = [](int value, int total, int size) {
-      return static_cast<int>(static_cast<long long>(value) * size / total);
-    };
-    const int left = dest.x + scaled(x, frame_.width, dest.w);
-    const int top = dest.y + scaled(y, frame_.height, dest.h);
-    return SDL_Rect{left, top, std::max(1, dest.x + scaled(x + width, frame_.width, dest.w) - left),
-                    std::max(1, dest.y + scaled(y + height, frame_.height, dest.h) - top)};
-  };
+void WindowConsole::place(window::Size area, bool fullScreen) {
+  placedArea_ = area;
+  placedFullScreen_ = fullScreen;
+  placement_ = window::placeFrame(area, {frame_.width, frame_.height}, stretch_, fullScreen);
+  xMap_ = window::mapAxis(frame_.width, placement_.dest.width);
+  yMap_ = window::mapAxis(frame_.height, placement_.dest.height);
+  windowDirty_ = true;
+}
 
-  const window::CursorMark mark = window::cursorMark(video(), options_.narrowGlyphs);
-  const bool whole = screenChanged || windowDirty_;
-  if (whole) {
-    // The letterbox around the frame is the border colour, so the screen seems to fill it.
-    const palette::Rgb border = window::borderColour(video());
-    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, border.r, border.g, border.b));
-    SDL_Rect to = dest;
-    SDL_BlitScaled(source, nullptr, target, &to);
+void WindowConsole::present(bool screenChanged, bool cursorOn) {
+  SDL_Surface* target = SDL_GetWindowSurface(window_);
+  if (target == nullptr) return;
+  std::vector<window::Rect> changed;
+  if (screenChanged || cursorOn != presentedCursorOn_ || !rendered_.drawn) {
+    changed = window::updateFrame(video(), window::RenderOptions{options_.narrowGlyphs, cursorOn}, frame_,
+                                  rendered_);
   }
-  SDL_Rect cursorRect{};
-  if (mark.shown) {
-    cursorRect = toWindow(mark.x, mark.y, mark.width, mark.height);
-    if (cursorOn) {
-      SDL_FillRect(target, &cursorRect, SDL_MapRGB(target->format, mark.colour.r, mark.colour.g, mark.colour.b));
-    } else if (!whole) {
-      SDL_Rect from{mark.x, mark.y, mark.width, mark.height};
-      SDL_Rect to = cursorRect;
-      SDL_BlitScaled(source, &from, target, &to);
+  if (screenChanged) ++frames_;
+  const window::Size area{target->w, target->h};
+  const bool full = fullScreen();
+  const bool moved = area != placedArea_ || full != placedFullScreen_ ||
+                     xMap_.from.size() != static_cast<std::size_t>(frame_.width);
+  if (moved) place(area, full);
+  // The picture is drawn in the frame's own pixel layout: straight into the window when its
+  // surface has that layout, else into a canvas of the window's size that SDL converts.
+  if (target->format->format != SDL_PIXELFORMAT_RGB888 &&
+      (canvas_ == nullptr || canvas_->w != target->w || canvas_->h != target->h)) {
+    SDL_FreeSurface(canvas_);
+    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, target->w, target->h, 32, SDL_PIXELFORMAT_RGB888);
+    if (canvas_ == nullptr) return;
+    windowDirty_ = true;
+  }
+  SDL_Surface* canvas = target->format->format == SDL_PIXELFORMAT_RGB888 ? target : canvas_;
+  const palette::Rgb border = window::borderColour(video());
+  const bool whole = windowDirty_ || border != letterbox_;
+  const window::Rect& dest = placement_.dest;
+  std::vector<SDL_Rect> sent;
+  if (whole) {
+    // The letterbox round the picture is the border colour, so the screen seems to fill it.
+    SDL_FillRect(canvas, nullptr, SDL_MapRGB(canvas->format, border.r, border.g, border.b));
+    letterbox_ = border;
+    changed.assign(1, window::Rect{0, 0, frame_.width, frame_.height});
+    sent.push_back(SDL_Rect{0, 0, target->w, target->h});
+  }
+  if (SDL_MUSTLOCK(canvas)) SDL_LockSurface(canvas);
+  const int pitch = canvas->pitch / 4;
+  std::uint32_t* origin = static_cast<std::uint32_t*>(canvas->pixels) + static_cast<std::ptrdiff_t>(dest.y) * pitch +
+                          dest.x;
+  for (const window::Rect& rect : changed) {
+    const window::Rect drawn = window::scaleRect(frame_, xMap_, yMap_, rect, origin, pitch);
+    if (!whole && drawn.width > 0) {
+      sent.push_back(SDL_Rect{dest.x + drawn.x, dest.y + drawn.y, drawn.width, drawn.height});
     }
+  }
+  if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
+  if (canvas != target) {
+    for (SDL_Rect rect : sent) SDL_BlitSurface(canvas, &rect, target, &rect);
   }
   if (whole) {
     SDL_UpdateWindowSurface(window_);
-  } else if (mark.shown) {
-    // Only the cursor blinked: send its cell alone.
-    SDL_UpdateWindowSurfaceRects(window_, &cursorRect, 1);
+  } else if (!sent.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
   }
-  SDL_FreeSurface(source);
+  lastUpdatePixels_ = 0;
+  lastUpdate_ = {};
+  if (!sent.empty()) {
+    int left = sent[0].x;
+    int top = sent[0].y;
+    int right = sent[0].x + sent[0].w;
+    int bottom = sent[0].y + sent[0].h;
+    for (const SDL_Rect& rect : sent) {
+      lastUpdatePixels_ += static_cast<long>(rect.w) * rect.h;
+      left = std::min(left, rect.x);
+      top = std::min(top, rect.y);
+      right = std::max(right, rect.x + rect.w);
+      bottom = std::max(bottom, rect.y + rect.h);
+    }
+    lastUpdate_ = {left, top, right - left, bottom - top};
+  }
   ++presents_;
-  if (screenChanged && !dumpPrefix_.empty()) writeFrameDump(dest, target->w, target->h);
+  if ((screenChanged || moved) && !dumpPrefix_.empty()) writeFrameDump(target->w, target->h);
 }
 
-void WindowConsole::writeFrameDump(const SDL_Rect& dest, int outWidth, int outHeight) {
+void WindowConsole::writeFrameDump(int outWidth, int outHeight) {
   int windowX = 0;
   int windowY = 0;
   SDL_GetWindowPosition(window_, &windowX, &windowY);
   const std::string ppm = dumpPrefix_ + ".ppm";
   const std::string txt = dumpPrefix_ + ".txt";
-  window::writePpm(frame_, ppm + ".part");
+  const window::Rect& dest = placement_.dest;
+  // The frame without the blinking cursor, whose phase a screenshot cannot know.
+  window::Frame still;
+  window::renderFrame(video(), window::RenderOptions{options_.narrowGlyphs, false}, still);
+  window::writePpm(still, ppm + ".part");
   std::rename((ppm + ".part").c_str(), ppm.c_str());
   std::ofstream file(txt + ".part");
   const bool text = video().mode() == ScreenMode::Text;
-  file << "frame " << frames_ << " mode " << (text ? "text" : "graphics") << " scale " << scale_ << " x "
-       << dest.x << " y " << dest.y << " width " << dest.w << " height " << dest.h << " window " << windowX
+  file << "frame " << frames_ << " mode " << (text ? "text" : "graphics") << " scale " << placement_.wholeScale << " x "
+       << dest.x << " y " << dest.y << " width " << dest.width << " height " << dest.height << " window " << windowX
        << ' ' << windowY << ' ' << outWidth << ' ' << outHeight << "\n";
   const int rows = text ? VideoMemory::kRows : VideoMemory::kGraphicsRows;
   const int columns = text ? VideoMemory::kColumns : VideoMemory::kGraphicsColumns;

@@ -1,6 +1,7 @@
 // The game in its own window (SDL2): the screen drawn pixel for pixel in the VGA glyphs and
-// colours, scaled by whole factors and letterboxed in the border colour; keys from the
-// keyboard, tones from the shared speaker.
+// colours, at a whole scale or a sharp one that fills the display, letterboxed in the border
+// colour, and only what changed sent to the display; keys from the keyboard, tones from the
+// shared speaker.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +11,11 @@
 
 #include "platform/console.hpp"
 #include "platform/front_end.hpp"
+#include "platform/window/window_scale.hpp"
 #include "platform/window_render.hpp"
 
 struct SDL_Window;
+struct SDL_Surface;
 struct SDL_Rect;
 union SDL_Event;
 
@@ -42,9 +45,6 @@ std::string keyTextForSdlKey(std::int32_t keycode, std::uint16_t modifiers);
 // character set holds; other characters give nothing.
 std::string keyBytesForText(const char* utf8);
 
-// The largest whole scale at which a frame fits into an area, at least 1.
-int wholeScaleFor(int areaWidth, int areaHeight, int frameWidth, int frameHeight);
-
 class WindowConsole : public Console {
  public:
   // Opens the window; throws NoDisplay when there is no display to open it on.
@@ -60,8 +60,13 @@ class WindowConsole : public Console {
   // a test or benchmark counts redraws with them.
   long presentCount() const { return presents_; }
   long frameCount() const { return frames_; }
-  // Whole-pixel scale of the frame in the window now.
-  int scale() const { return scale_; }
+  // Whole-pixel scale of the frame in the window now, 0 while it is drawn at a sharp scale.
+  int scale() const { return placement_.wholeScale; }
+  // Where the picture lies in the window (or the display, in full screen).
+  const window::Placement& placement() const { return placement_; }
+  // The window pixels the last present sent to the display: the bounding box and the count.
+  const window::Rect& lastUpdate() const { return lastUpdate_; }
+  long lastUpdatePixels() const { return lastUpdatePixels_; }
   bool fullScreen() const;
 
  protected:
@@ -77,16 +82,36 @@ class WindowConsole : public Console {
   // Redraws the window when the screen, the cursor phase or the window itself changed.
   void presentIfNeeded();
   void present(bool screenChanged, bool cursorOn);
+  // Makes a window that fills the display smaller by the window manager's frame round it,
+  // once that is known; `lastChance` gives up waiting for one.
+  void fitFrameOnDisplay(bool lastChance);
+  // Lays the picture into an area of the window's size; the next present draws all of it.
+  void place(window::Size area, bool fullScreen);
   bool cursorPhaseOn() const;
   // Milliseconds until the cursor's blink phase next changes, or a long wait when the
   // cursor is not showing.
   int msUntilBlink() const;
-  void writeFrameDump(const SDL_Rect& dest, int outWidth, int outHeight);
+  void writeFrameDump(int outWidth, int outHeight);
 
   FrontEndOptions options_;
+  double stretch_ = 1.0;
+  window::Size usable_;
+  bool fitPending_ = false;
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Speaker> speaker_;
   window::Frame frame_;
+  window::RenderedScreen rendered_;
+  window::Placement placement_;
+  window::Size placedArea_;
+  bool placedFullScreen_ = false;
+  window::AxisMap xMap_;
+  window::AxisMap yMap_;
+  // The picture in the layout of the frame's pixels when the window's own surface has
+  // another (drawn here, then converted by SDL into the window).
+  SDL_Surface* canvas_ = nullptr;
+  palette::Rgb letterbox_{};
+  window::Rect lastUpdate_;
+  long lastUpdatePixels_ = 0;
   std::uint64_t presentedChange_ = 0;
   bool presentedCursorOn_ = false;
   bool windowDirty_ = true;
@@ -94,7 +119,6 @@ class WindowConsole : public Console {
   std::uint64_t blinkEpochMs_ = 0;
   long presents_ = 0;
   long frames_ = 0;
-  int scale_ = 1;
   std::string dumpPrefix_;
 };
 

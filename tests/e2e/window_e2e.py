@@ -87,8 +87,11 @@ class Image:
 class Session:
     """An Xvfb display with vorlane --window running on it."""
 
-    def __init__(self, binary, screen="1280x1024x24", args=(), env=None):
+    def __init__(self, binary, screen="1280x1024x24", args=(), env=None, window_manager=False):
+        """window_manager: openbox manages the display (frames, full screen, focus) before the
+        game starts."""
         self.tmp = tempfile.mkdtemp(prefix="vorlane-window-")
+        self.wm = None
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp"],
@@ -111,6 +114,14 @@ class Session:
         self.env.pop("SDL_VIDEODRIVER", None)
         self.env.pop("VORLANE_COMPANION", None)
         self.env.update(env or {})
+        if window_manager:
+            ready = os.path.join(self.tmp, "wm-ready")
+            self.wm = subprocess.Popen(["openbox", "--sm-disable", "--startup", f"touch '{ready}'"], env=self.env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            deadline = time.time() + DEADLINE
+            while not os.path.exists(ready):
+                check(time.time() < deadline and self.wm.poll() is None, "openbox did not start")
+                time.sleep(0.05)
         self.stderr_path = os.path.join(self.tmp, "stderr")
         with open(self.stderr_path, "wb") as stderr:
             self.game = subprocess.Popen([binary, "--window", *args], env=self.env, stdin=subprocess.DEVNULL,
@@ -121,6 +132,9 @@ class Session:
         if self.game.poll() is None:
             self.game.kill()
             self.game.wait()
+        if self.wm is not None:
+            self.wm.terminate()
+            self.wm.wait()
         self.xvfb.terminate()
         self.xvfb.wait()
         shutil.rmtree(self.tmp, ignore_errors=True)
@@ -204,9 +218,12 @@ class Session:
         return Image(*read_ppm(ppm))
 
     def window_origin(self):
-        out = self.tool("xdotool", "getwindowgeometry", "--shell", self.find_window()).decode()
-        values = dict(line.split("=") for line in out.split())
-        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+        """(x, y, width, height) of the window's own area on the display (xwininfo reports it
+        right under a window manager's frame too)."""
+        out = self.tool("xwininfo", "-id", self.find_window()).decode()
+        values = dict(line.strip().split(": ", 1) for line in out.split("\n") if ": " in line)
+        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]), int(values["Width"]),
+                int(values["Height"]))
 
 
 def compare(session, regions):
@@ -241,6 +258,47 @@ def compare_once(session, regions):
         check(not bad, f"{name}: {len(bad)} screenshot pixels differ from the rendered frame, first "
                        + ", ".join(f"({x},{y}) want {w:06X} got {g:06X}" for x, y, w, g in bad[:5]))
     return shot, frame, (ox, oy, scale)
+
+
+def compare_sharp(session, expect_dest=None):
+    """Compares the screenshot with the rendered frame drawn at a sharp scale, until they
+    match: every frame pixel amid pixels of its own colour shows in exactly that colour where
+    its centre falls, the picture has soft edges (colours between the frame's), and the
+    letterbox round it is the border colour. Returns the description of the frame."""
+    def once():
+        head, _ = session.dump()
+        frame = session.expected()
+        check(head["scale"] == 0, f"the frame is at a whole scale: {head}")
+        if expect_dest is not None:
+            dest = tuple(head[k] for k in ("x", "y", "width", "height"))
+            check(dest == expect_dest, f"the picture lies at {dest}, not {expect_dest}")
+        shot = session.screenshot()
+        wx, wy, ww, wh = session.window_origin()
+        ox, oy, w, h = wx + head["x"], wy + head["y"], head["width"], head["height"]
+        bad = []
+        checked = 0
+        for fy in range(1, frame.height - 1, 2):
+            for fx in range(1, frame.width - 1, 2):
+                want = frame.at(fx, fy)
+                if any(frame.at(fx + dx, fy + dy) != want for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
+                    continue
+                checked += 1
+                got = shot.at(ox + int((fx + 0.5) * w / frame.width), oy + int((fy + 0.5) * h / frame.height))
+                if got != want:
+                    bad.append((fx, fy, want, got))
+        check(not bad, f"{len(bad)} of {checked} frame pixels show in another colour, first "
+                       + ", ".join(f"({x},{y}) want {c:06X} got {g:06X}" for x, y, c, g in bad[:5]))
+        colours = set(frame.pixels[i] << 16 | frame.pixels[i + 1] << 8 | frame.pixels[i + 2]
+                      for i in range(0, len(frame.pixels), 3))
+        soft = sum(shot.at(x, y) not in colours for y in range(oy, oy + h, 3) for x in range(ox, ox + w, 3))
+        check(soft > 0, "no pixel between the frame's colours: the picture is not smoothly scaled")
+        border = frame.at(0, 0)
+        for x, y in ((ox - 1, oy + h // 2), (ox + w, oy + h // 2), (ox + w // 2, oy - 1), (ox + w // 2, oy + h)):
+            if wx <= x < wx + ww and wy <= y < wy + wh:
+                check(shot.at(x, y) == border, f"the letterbox at ({x},{y}) is {shot.at(x, y):06X}")
+        print(f"  {checked} frame pixels at {w}x{h} match, {soft} soft edge pixels sampled")
+        return head
+    return eventually(once)
 
 
 def cell_rect(row, column, rows=1, columns=1, glyph_width=9):
@@ -307,7 +365,7 @@ def board_regions(s, glyph_width=9):
 
 
 def case_title(binary):
-    with Session(binary) as s:
+    with Session(binary, args=("--scale", "1")) as s:
         to_title_end(s)
         compare(s, {"title, last frame": (0, 0, 736, 416)})
         s.key("space")
@@ -333,7 +391,7 @@ def case_board(binary):
 
 
 def board_game(binary, companion, marker):
-    with Session(binary, env={"VORLANE_COMPANION": companion}) as s:
+    with Session(binary, args=("--scale", "1"), env={"VORLANE_COMPANION": companion}) as s:
         to_board(s)
         regions, pip, box_row = board_regions(s)
         shot, frame, (ox, oy, scale) = compare(s, regions)
@@ -367,19 +425,49 @@ def board_game(binary, companion, marker):
 
 
 def case_scaled(binary):
-    # On a larger screen the window opens at twice the size, still pixel for pixel.
-    with Session(binary, screen="1600x1200x24") as s:
+    # On a 1920x1080 display twice the size fills most of the height: the window opens at x2,
+    # still pixel for pixel.
+    with Session(binary, screen="1920x1080x24") as s:
         to_board(s)
         regions, _, _ = board_regions(s)
         head = s.dump()[0]
-        check(head["scale"] == 2, f"expected the x2 scale on 1600x1200: {head}")
+        check(head["scale"] == 2, f"expected the x2 scale on 1920x1080: {head}")
         check(s.window_origin()[2:] == (1472, 832), f"window is {s.window_origin()}")
         del regions["whole frame"]
         compare(s, regions)
 
 
+def case_aspect(binary):
+    # The 4:3 shape: whole across, stretched down, the screen proper 4:3.
+    with Session(binary, screen="1920x1200x24", args=("--aspect", "--scale", "2")) as s:
+        to_board(s)
+        check(s.window_origin()[2:] == (1472, 1123), f"window is {s.window_origin()}")
+        head = compare_sharp(s, (0, 0, 1472, 1123))
+        shape = (head["width"] * 720 / 736) / (head["height"] * 400 / 416)
+        check(abs(shape - 4 / 3) < 0.005, f"the screen's shape is {shape:.4f}, not 4:3")
+
+
+def case_fill(binary):
+    # On a 1280x1024 display x1 fills too little of the height: under a window manager the
+    # window fills the display's width at a sharp scale, with its frame on the display. Alt+Enter
+    # fills the whole display, and again gives the window back as it was.
+    with Session(binary, window_manager=True) as s:
+        to_board(s)
+        wx, wy, ww, wh = s.window_origin()
+        check(ww >= 1240 and wy > 0 and wy + wh <= 1024, f"the window does not fill the display: {(wx, wy, ww, wh)}")
+        windowed = compare_sharp(s, (0, 0, ww, wh))
+        s.key("alt+Return")
+        s.wait_for("full screen", lambda: s.dump()[0]["window"] == [0, 0, 1280, 1024])
+        compare_sharp(s, (0, 150, 1280, 723))
+        s.key("alt+Return")
+        s.wait_for("the window back", lambda: s.dump()[0]["window"] == windowed["window"])
+        check(s.window_origin() == (wx, wy, ww, wh), f"the window came back as {s.window_origin()}")
+        compare_sharp(s, (0, 0, ww, wh))
+        print(f"  window {ww}x{wh} at {wx},{wy}; full screen 1280x1024 and back")
+
+
 def case_narrow(binary):
-    with Session(binary, args=("--narrow",)) as s:
+    with Session(binary, args=("--narrow", "--scale", "1")) as s:
         to_board(s)
         regions, _, _ = board_regions(s, glyph_width=8)
         check(s.dump()[0]["width"] == 656, f"the narrow frame is not 656 wide: {s.dump()[0]}")
@@ -387,25 +475,18 @@ def case_narrow(binary):
 
 
 def case_resize(binary):
-    # A resized window shows the frame centred and the rest in the border colour.
-    with Session(binary) as s:
+    # A window resized by hand: where x1 would fill too little of it the picture fills it at a
+    # sharp scale, centred in the border colour; at twice the frame it is x2 pixel for pixel.
+    with Session(binary, screen="1600x1200x24", args=("--scale", "1")) as s:
         to_board(s)
         s.tool("xdotool", "windowsize", s.find_window(), "1000", "700")
         s.wait_for("the resize", lambda: s.window_origin()[2:] == (1000, 700))
-
-        def centred():
-            shot = s.screenshot()
-            wx, wy, _, _ = s.window_origin()
-            left, top = (1000 - 736) // 2, (700 - 416) // 2
-            for x, y in ((0, 0), (999, 699), (left - 1, 350), (left + 736, 350), (500, top - 1), (500, top + 416)):
-                check(shot.at(wx + x, wy + y) == BLUE, f"letterbox at ({x},{y}) is {shot.at(wx + x, wy + y):06X}")
-            frame = s.expected()
-            mismatches = sum(shot.at(wx + left + x, wy + top + y) != frame.at(x, y)
-                             for y in range(0, 416, 3) for x in range(0, 736, 3))
-            check(mismatches == 0, f"{mismatches} pixels of the centred frame differ")
-
-        eventually(centred)
-        print("  letterbox blue, frame centred at x1")
+        compare_sharp(s, (0, 67, 1000, 565))
+        s.tool("xdotool", "windowmove", s.find_window(), "0", "0")
+        s.tool("xdotool", "windowsize", s.find_window(), "1472", "832")
+        s.wait_for("the resize", lambda: s.window_origin()[2:] == (1472, 832))
+        s.wait_for("x2", lambda: s.dump()[0]["scale"] == 2)
+        compare(s, {"whole frame": (0, 0, 736, 416)})
 
 
 def send_close(display, window):
@@ -496,6 +577,8 @@ CASES = {
     "title": case_title,
     "board": case_board,
     "scaled": case_scaled,
+    "aspect": case_aspect,
+    "fill": case_fill,
     "narrow": case_narrow,
     "resize": case_resize,
     "close": case_close,
@@ -508,7 +591,7 @@ def main():
     if len(sys.argv) != 3 or sys.argv[2] not in CASES:
         print(f"usage: {sys.argv[0]} VORLANE_BINARY {{{'|'.join(CASES)}}}", file=sys.stderr)
         return 2
-    for tool in ("Xvfb", "xdotool", "xwd", "convert"):
+    for tool in ("Xvfb", "xdotool", "xwd", "xwininfo", "convert", "openbox"):
         if shutil.which(tool) is None:
             print(f"{tool} is missing (scripts/test installs it)", file=sys.stderr)
             return 1

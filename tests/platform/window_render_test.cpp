@@ -8,10 +8,13 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/virtual_console.hpp"
+#include "tests/support/window_printers.hpp"
 
 namespace vorlane::window {
+
 namespace {
 
 constexpr std::uint32_t kBlack = 0x000000;
@@ -199,6 +202,120 @@ TEST(WindowRender, CursorIsAnUnderlineInTheForegroundAtTheOutputPosition) {
   video.setGraphicsMode();
   video.locate(3, 5, 1);
   EXPECT_FALSE(cursorMark(video, false).shown);
+}
+
+// A frame kept up to date change by change, beside what a whole render of the same screen
+// gives: the two must agree pixel for pixel after every step.
+class FrameUpdates : public ::testing::Test {
+ protected:
+  std::vector<Rect> update(bool cursorOn = false, bool narrow = false) {
+    return updateFrame(video, RenderOptions{narrow, cursorOn}, frame, shown);
+  }
+  void expectWholeRender(bool cursorOn, const char* step, bool narrow = false) {
+    Frame whole;
+    renderFrame(video, RenderOptions{narrow, cursorOn}, whole);
+    ASSERT_EQ(frame.width, whole.width) << step;
+    ASSERT_EQ(frame.height, whole.height) << step;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < whole.pixels.size(); ++i) differing += frame.pixels[i] != whole.pixels[i];
+    EXPECT_EQ(differing, 0u) << step;
+  }
+  static Rect cellRect(int row, int column, int columns = 1, int rows = 1) {
+    return Rect{kBorderPixels + (column - 1) * 9, kBorderPixels + (row - 1) * kGlyphHeight, columns * 9,
+                rows * kGlyphHeight};
+  }
+
+  VideoMemory video;
+  Frame frame;
+  RenderedScreen shown;
+};
+
+TEST_F(FrameUpdates, FirstDrawIsTheWholeFrameAndANewDrawOfTheSameScreenNothing) {
+  EXPECT_EQ(update(), (std::vector<Rect>{{0, 0, 736, 416}}));
+  expectWholeRender(false, "first draw");
+  EXPECT_TRUE(update().empty());
+}
+
+TEST_F(FrameUpdates, ChangedCellsAreRedrawnAsBandsOfRows) {
+  update();
+  video.locate(3, 5, 0);
+  video.writeText("AB");
+  EXPECT_EQ(update(), (std::vector<Rect>{cellRect(3, 5, 2)}));
+  expectWholeRender(false, "two letters");
+  // Rows changed in the same columns are one band; other columns their own.
+  video.setColor(14, 1);
+  for (int row = 10; row <= 12; ++row) {
+    video.locate(row, 43);
+    video.writeText("\xDA\xC4\xC4\xC4\xC4\xC4\xBF");
+  }
+  video.locate(20, 1);
+  video.writeText("X");
+  EXPECT_EQ(update(), (std::vector<Rect>{cellRect(10, 43, 7, 3), cellRect(20, 1)}));
+  expectWholeRender(false, "a card's top edges");
+  // Writing what is already there changes nothing shown.
+  video.locate(3, 5);
+  video.setColor(7, 0);
+  video.writeText("AB");
+  EXPECT_TRUE(update().empty());
+}
+
+TEST_F(FrameUpdates, TheCursorBlinksAsItsOneCell) {
+  video.locate(4, 10);
+  update(true);
+  EXPECT_EQ(update(false), (std::vector<Rect>{cellRect(4, 10)}));
+  expectWholeRender(false, "cursor off");
+  EXPECT_EQ(update(true), (std::vector<Rect>{cellRect(4, 10)}));
+  expectWholeRender(true, "cursor on");
+  // Moved: the cells from the one it left to the one it came to.
+  video.locate(4, 12);
+  EXPECT_EQ(update(true), (std::vector<Rect>{cellRect(4, 10, 3)}));
+  expectWholeRender(true, "cursor moved");
+  // A letter written under the cursor keeps the underline on it, in the letter's colour.
+  video.setColor(12, 0);
+  video.writeText("Q");
+  video.locate(4, 12);
+  EXPECT_EQ(update(true), (std::vector<Rect>{cellRect(4, 12)}));
+  expectWholeRender(true, "letter under the cursor");
+  video.locate(4, 12, 0);
+  EXPECT_EQ(update(true), (std::vector<Rect>{cellRect(4, 12)}));
+  expectWholeRender(true, "cursor hidden");
+}
+
+TEST_F(FrameUpdates, BorderModeAndGlyphWidthRedrawTheWholeFrame) {
+  update();
+  video.setColor(7, 0, 1);
+  EXPECT_EQ(update(), (std::vector<Rect>{{0, 0, 736, 416}}));
+  expectWholeRender(false, "border");
+  EXPECT_EQ(update(false, true), (std::vector<Rect>{{0, 0, 656, 416}}));
+  expectWholeRender(false, "narrow", true);
+  video.setGraphicsMode();
+  EXPECT_EQ(update(), (std::vector<Rect>{{0, 0, 736, 416}}));
+  expectWholeRender(false, "graphics");
+  video.setTextMode();
+  EXPECT_EQ(update(), (std::vector<Rect>{{0, 0, 736, 416}}));
+  expectWholeRender(false, "text again");
+}
+
+TEST_F(FrameUpdates, GraphicsRedrawsTheRowsThatChanged) {
+  video.setGraphicsMode();
+  update();
+  const int left = kBorderPixels + (720 - 640) / 2;
+  video.setPixel(10, 20, 2);
+  video.drawLine(0, 21, 319, 21, 1);
+  EXPECT_EQ(update(), (std::vector<Rect>{{left, kBorderPixels + 40, 640, 4}}));
+  expectWholeRender(false, "two rows");
+  video.setPixel(0, 0, 3);
+  video.setPixel(0, 199, 3);
+  EXPECT_EQ(update(), (std::vector<Rect>{{left, kBorderPixels, 640, 2}, {left, kBorderPixels + 398, 640, 2}}));
+  expectWholeRender(false, "first and last rows");
+  // A new palette shows every pixel in other colours.
+  video.setColor(0, 1);
+  EXPECT_EQ(update(), (std::vector<Rect>{{left, kBorderPixels, 640, 400}}));
+  expectWholeRender(false, "palette");
+  // A new background is also the border's colour: everything.
+  video.setColor(1, 1);
+  EXPECT_EQ(update(), (std::vector<Rect>{{0, 0, 736, 416}}));
+  expectWholeRender(false, "background");
 }
 
 TEST(WindowRender, PpmHoldsTheFramePixels) {

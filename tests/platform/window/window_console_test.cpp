@@ -14,8 +14,10 @@
 #include <string>
 
 #include "platform/keys.hpp"
+#include "tests/support/window_printers.hpp"
 
 namespace vorlane {
+
 namespace {
 
 using keys::extended;
@@ -84,19 +86,6 @@ TEST(WindowKeys, TextInputKeepsCaseAndMapsToThePcCharacterSet) {
   EXPECT_EQ(keyBytesForText("\xE2\x82\xAC"), "");      // € is not in the PC character set
   EXPECT_EQ(keyBytesForText("\xC3" "a"), "a");         // a broken sequence is skipped
   EXPECT_EQ(keyBytesForText(""), "");
-}
-
-TEST(WindowScale, LargestWholeScaleThatFits) {
-  struct Case {
-    int areaWidth, areaHeight, expected;
-  };
-  const Case cases[] = {
-      {736, 416, 1}, {1280, 1024, 1}, {1471, 900, 1}, {1472, 832, 2}, {1920, 1080, 2},
-      {2560, 1440, 3}, {3840, 2160, 5}, {3840, 800, 1}, {400, 300, 1},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(wholeScaleFor(c.areaWidth, c.areaHeight, 736, 416), c.expected) << c.areaWidth << "x" << c.areaHeight;
-  }
 }
 
 // A window on SDL's dummy display, with events pushed as if typed.
@@ -243,6 +232,61 @@ TEST_F(WindowConsoleTest, PresentsOnlyWhenTheScreenChanged) {
   EXPECT_EQ(console.frameCount(), frames + 1);
 }
 
+// What a present sends to the display: the whole window the first time, then only the
+// picture of the cells that changed, and for a blink of the cursor its one cell.
+TEST_F(WindowConsoleTest, SendsOnlyWhatChanged) {
+  WindowConsole console(FrontEndOptions{false, false, false, 1});
+  console.locate(5, 10, 0);
+  pushText("1");
+  EXPECT_EQ(console.pollKey(), "1");
+  ASSERT_EQ(console.scale(), 1);
+  EXPECT_EQ(console.lastUpdatePixels(), 736 * 416);
+  const auto cell = [](int row, int column, int columns) {
+    return window::Rect{window::kBorderPixels + (column - 1) * 9, window::kBorderPixels + (row - 1) * 16,
+                        9 * columns, 16};
+  };
+  console.writeText("AB");
+  pushText("2");
+  EXPECT_EQ(console.pollKey(), "2");
+  EXPECT_EQ(console.lastUpdate(), cell(5, 10, 2));
+  EXPECT_EQ(console.lastUpdatePixels(), 2 * 9 * 16);
+
+  // A visible cursor: after the present that shows it, each present of its own is a blink.
+  console.locate(7, 3, 1);
+  pushText("3");
+  EXPECT_EQ(console.pollKey(), "3");
+  for (int blink = 0; blink < 2; ++blink) {
+    const long presents = console.presentCount();
+    for (int poll = 0; poll < 100 && console.presentCount() == presents; ++poll) {
+      EXPECT_EQ(console.pollKey(), "");
+    }
+    ASSERT_GT(console.presentCount(), presents) << "the cursor never blinked";
+    EXPECT_EQ(console.lastUpdate(), cell(7, 3, 1)) << "blink " << blink;
+    EXPECT_EQ(console.lastUpdatePixels(), 9 * 16) << "blink " << blink;
+  }
+}
+
+// Leaving full screen is seen under a window manager, in the end-to-end test: SDL's dummy
+// display keeps the window at the display's size.
+TEST_F(WindowConsoleTest, FullScreenFillsTheDisplay) {
+  WindowConsole console(FrontEndOptions{false, false, false, 1});
+  pushText("a");
+  EXPECT_EQ(console.pollKey(), "a");
+  EXPECT_EQ(console.placement(), (window::Placement{{0, 0, 736, 416}, 1}));
+  SDL_DisplayMode mode{};
+  ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
+  pushKey(SDLK_RETURN, KMOD_LALT);
+  pushText("b");
+  EXPECT_EQ(console.pollKey(), "b");
+  ASSERT_TRUE(console.fullScreen());
+  EXPECT_EQ(console.placement(), window::placeFrame({mode.w, mode.h}, {736, 416}, 1.0, true));
+  EXPECT_EQ(console.lastUpdatePixels(), static_cast<long>(mode.w) * mode.h);
+  pushKey(SDLK_RETURN, KMOD_LALT);
+  pushText("c");
+  EXPECT_EQ(console.pollKey(), "c");
+  EXPECT_FALSE(console.fullScreen());
+}
+
 TEST_F(WindowConsoleTest, ReportsTheAdapterAndTheTime) {
   WindowConsole colour(FrontEndOptions{});
   EXPECT_EQ(colour.equipmentByte() & 48, 32);
@@ -258,7 +302,7 @@ TEST_F(WindowConsoleTest, FrameDumpHoldsWhatTheWindowShows) {
   const std::string prefix = ::testing::TempDir() + "window_console_test_frame";
   setenv("VORLANE_FRAME_DUMP", prefix.c_str(), 1);
   {
-    WindowConsole console(FrontEndOptions{false, true});
+    WindowConsole console(FrontEndOptions{false, true, false, 1});
     console.setColor(15, 1, 1);
     console.clearScreen();
     console.locate(2, 3, 0);
