@@ -1,6 +1,7 @@
 #include "platform/keys.hpp"
 
 #include <array>
+#include <string_view>
 
 #include "platform/cp437.hpp"
 
@@ -76,6 +77,38 @@ std::optional<std::string> characterText(char32_t ch) {
   if (ch < 0x80) return std::string(1, static_cast<char>(ch));
   if (const std::uint8_t byte = cp437Byte(ch); byte != 0) return std::string(1, static_cast<char>(byte));
   return std::nullopt;
+}
+
+std::optional<std::string> altKeyText(char32_t ch) {
+  // The US layout's shifted characters, as the key that types them.
+  static constexpr std::string_view kShifted = "!@#$%^&*()_+{}:\"~|<>?";
+  static constexpr std::string_view kUnshifted = "1234567890-=[];'`\\,./";
+  // The keys of the main block in the order of their codes, from each run's first code.
+  static constexpr struct {
+    std::string_view keys;
+    int firstScan;
+  } kRuns[] = {{"1234567890-=", 120},  // the digit row has Alt codes of its own
+               {"qwertyuiop[]", 16},
+               {"asdfghjkl;'`", 30},
+               {"\\zxcvbnm,./", 43}};
+  if (ch >= U'A' && ch <= U'Z') ch += U'a' - U'A';
+  if (ch < 0x80) {
+    if (const std::size_t at = kShifted.find(static_cast<char>(ch)); at != std::string_view::npos) ch = kUnshifted[at];
+    for (const auto& run : kRuns) {
+      if (const std::size_t at = run.keys.find(static_cast<char>(ch)); at != std::string_view::npos) {
+        return extended(run.firstScan + static_cast<int>(at));
+      }
+    }
+  }
+  switch (ch) {
+    case U' ': return std::string(" ");
+    case U'\r':
+    case U'\n': return extended(kScanAltEnter);
+    case 0x7F:
+    case 0x08: return extended(kScanAltBackspace);
+    case U'\t': return extended(kScanAltTab);
+    default: return std::nullopt;
+  }
 }
 
 }  // namespace vorlane::keys

@@ -24,6 +24,9 @@ inline constexpr int kScanF1 = 59;  // F1..F10 are 59..68
 inline constexpr int kScanF11 = 133;
 inline constexpr int kScanF12 = 134;
 inline constexpr int kScanShiftTab = 15;
+inline constexpr int kScanAltEnter = 28;
+inline constexpr int kScanAltBackspace = 14;
+inline constexpr int kScanAltTab = 165;
 
 // "\0" followed by the scan code.
 std::string extended(int scanCode);
@@ -57,5 +60,11 @@ std::string keyText(HostKey key);
 // PC gives them; other control codes as their byte. Characters beyond ASCII become their
 // code page 437 byte where the PC has one. nullopt when the game could not receive it.
 std::optional<std::string> characterText(char32_t ch);
+
+// The key text of Alt held with the key that types `ch` (shifted or not, on the US layout):
+// on the PC that is one extended key, "\0" and the key's Alt scan code, which the game's
+// questions and its turn ignore like any other extended key. Alt+Space gives the space
+// itself. nullopt for a character whose key has no Alt code.
+std::optional<std::string> altKeyText(char32_t ch);
 
 }  // namespace vorlane::keys

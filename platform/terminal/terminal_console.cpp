@@ -7,12 +7,14 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "platform/ending_signals.hpp"
 #include "platform/keys.hpp"
 #include "platform/terminal/curses_keys.hpp"
 #include "platform/terminal/terminal_input.hpp"
@@ -31,14 +34,20 @@ namespace {
 constexpr int kGoneStatus = 128 + SIGHUP;
 constexpr int kInterruptStatus = 128 + SIGINT;
 constexpr int kHoldWaitMs = 100;
-// Reads that find nothing although the input reports ready, in a row, before the input
-// counts as ended.
-constexpr int kDeadInputReads = 3;
+constexpr char kCtrlC = '\x03';
+
+double steadyMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // What the signal handlers share with the console. One terminal console runs at a time.
 volatile std::sig_atomic_t gStopSignal = 0;
 volatile std::sig_atomic_t gSuspendWanted = 0;
 volatile std::sig_atomic_t gContinued = 0;
+volatile std::sig_atomic_t gResized = 0;
+// Set while the screen is being written: a write the terminal does not take (its output
+// stopped, its reader stalled) would hold a stop signal off for ever.
+volatile std::sig_atomic_t gWritingScreen = 0;
 int gWakeRead = -1;
 int gWakeWrite = -1;
 int gTerminalFd = -1;
@@ -47,10 +56,9 @@ bool gHaveShellModes = false;
 char gRestoreSequence[256];
 std::size_t gRestoreLength = 0;
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-struct sigaction gSavedStop[4];
 struct sigaction gSavedSuspend;
 struct sigaction gSavedContinue;
+struct sigaction gSavedResize;
 std::terminate_handler gSavedTerminate = nullptr;
 
 void wake() {
@@ -63,20 +71,42 @@ void wake() {
 }
 
 // The terminal as the shell left it, with nothing but async-signal-safe calls: for a
-// second stop signal while the first is still being handled, and for std::terminate.
+// stop signal that cannot wait for the game to end in order, for a fault and for
+// std::terminate. Output the terminal has not taken is dropped and output stopped by
+// Ctrl-S resumes, and the restoring bytes are written without waiting, so a stalled
+// terminal cannot hold the end up.
 void emergencyRestore() {
   if (gTerminalFd < 0) return;
-  [[maybe_unused]] const ssize_t written = write(gTerminalFd, gRestoreSequence, gRestoreLength);
-  if (gHaveShellModes) tcsetattr(gTerminalFd, TCSANOW, &gShellModes);
+  const int fd = gTerminalFd;
+  tcflush(fd, TCOFLUSH);
+  tcflow(fd, TCOON);
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  if (gWritingScreen != 0) {
+    // Cancels a control sequence the interrupted write left half sent.
+    [[maybe_unused]] const ssize_t cancel = write(fd, "\x18", 1);
+  }
+  [[maybe_unused]] const ssize_t written = write(fd, gRestoreSequence, gRestoreLength);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags);
+  if (gHaveShellModes) tcsetattr(fd, TCSANOW, &gShellModes);
+}
+
+[[noreturn]] void endAtOnce(int signal) {
+  emergencyRestore();
+  _exit(signals::exitStatusFor(signal));
 }
 
 extern "C" void onStopSignal(int signal) {
-  if (gStopSignal != 0) {
-    emergencyRestore();
-    _exit(128 + signal);
-  }
+  // A second signal while the first is handled, or any during a write to the screen,
+  // ends the program here.
+  if (gStopSignal != 0 || gWritingScreen != 0) endAtOnce(signal);
   gStopSignal = signal;
   wake();
+}
+
+extern "C" void onFault(int signal) {
+  emergencyRestore();
+  signals::passOnFault(signal);
 }
 
 extern "C" void onSuspend(int) {
@@ -89,6 +119,20 @@ extern "C" void onContinue(int) {
   wake();
 }
 
+extern "C" void onResize(int) {
+  gResized = 1;
+  wake();
+}
+
+// Marks a write to the screen (see gWritingScreen).
+class WritingScreen {
+ public:
+  WritingScreen() { gWritingScreen = 1; }
+  ~WritingScreen() { gWritingScreen = 0; }
+  WritingScreen(const WritingScreen&) = delete;
+  WritingScreen& operator=(const WritingScreen&) = delete;
+};
+
 void installHandler(int signal, void (*handler)(int), struct sigaction* saved) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -97,15 +141,68 @@ void installHandler(int signal, void (*handler)(int), struct sigaction* saved) {
   sigaction(signal, &action, saved);
 }
 
-// A string capability of the terminal's description; nullptr when it is absent or cancelled.
-const char* capability(const char* name) {
-  const char* value = tigetstr(const_cast<char*>(name));
-  return value == reinterpret_cast<char*>(-1) ? nullptr : value;
+// The size the terminal reports, bounded: the game needs only the 80x25 screen and its
+// surround, and curses keeps several cells for every cell of the terminal, so a terminal of
+// 20000x20000 would take gigabytes and seconds per picture. Beyond the bound the game is
+// shown in the bounded area at the top left. False when the terminal reports no size.
+bool boundedSize(int fd, int& columns, int& lines) {
+  winsize size{};
+  if (ioctl(fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
+  columns = std::min(static_cast<int>(size.ws_col), terminal::kLargestColumns);
+  lines = std::min(static_cast<int>(size.ws_row), terminal::kLargestLines);
+  return true;
+}
+
+// Curses takes LINES and COLUMNS from the environment over the terminal's own size, so a
+// value left over from another terminal would win for ever. While curses starts they say
+// the real size (bounded); afterwards they are back as they were, for the companion.
+class SizeForCurses {
+ public:
+  explicit SizeForCurses(int fd) {
+    for (std::size_t i = 0; i < 2; ++i) {
+      const char* value = std::getenv(kNames[i]);
+      if (value != nullptr) saved_[i] = value;
+    }
+    int columns = 0;
+    int lines = 0;
+    if (boundedSize(fd, columns, lines)) {
+      setenv("LINES", std::to_string(lines).c_str(), 1);
+      setenv("COLUMNS", std::to_string(columns).c_str(), 1);
+    } else {
+      unsetenv("LINES");  // then the terminal description's size
+      unsetenv("COLUMNS");
+    }
+  }
+  ~SizeForCurses() {
+    for (std::size_t i = 0; i < 2; ++i) {
+      if (saved_[i]) {
+        setenv(kNames[i], saved_[i]->c_str(), 1);
+      } else {
+        unsetenv(kNames[i]);
+      }
+    }
+  }
+  SizeForCurses(const SizeForCurses&) = delete;
+  SizeForCurses& operator=(const SizeForCurses&) = delete;
+
+ private:
+  static constexpr const char* kNames[2] = {"LINES", "COLUMNS"};
+  std::optional<std::string> saved_[2];
+};
+
+// Why the system refused a file or a terminal, in words a player can act on.
+std::string reasonFor(int error) {
+  if (error == EMFILE || error == ENFILE) {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    return "too many files are open (the limit, ulimit -n, is " + std::to_string(limit.rlim_cur) + ")";
+  }
+  return std::strerror(error);
 }
 
 // Appends a terminfo string without its padding marks ("$<5>"), which only tputs reads.
 void appendCapability(const char* name) {
-  const char* value = capability(name);
+  const char* value = terminal::capability(name);
   if (value == nullptr) return;
   for (const char* p = value; *p != '\0'; ++p) {
     if (p[0] == '$' && p[1] == '<') {
@@ -118,25 +215,6 @@ void appendCapability(const char* name) {
     if (gRestoreLength < sizeof gRestoreSequence) gRestoreSequence[gRestoreLength++] = *p;
   }
 }
-
-// Key sequences terminals send in the cursor-key mode their terminal description does not
-// name (keypad mode on or off, xterm, rxvt, the Linux console, screen): all of them count.
-struct KeySequence {
-  const char* bytes;
-  int code;
-};
-constexpr KeySequence kExtraSequences[] = {
-    {"\x1b[A", KEY_UP},    {"\x1b[B", KEY_DOWN},   {"\x1b[C", KEY_RIGHT}, {"\x1b[D", KEY_LEFT},
-    {"\x1bOA", KEY_UP},    {"\x1bOB", KEY_DOWN},   {"\x1bOC", KEY_RIGHT}, {"\x1bOD", KEY_LEFT},
-    {"\x1b[H", KEY_HOME},  {"\x1b[F", KEY_END},    {"\x1bOH", KEY_HOME},  {"\x1bOF", KEY_END},
-    {"\x1b[1~", KEY_HOME}, {"\x1b[4~", KEY_END},   {"\x1b[7~", KEY_HOME}, {"\x1b[8~", KEY_END},
-    {"\x1b[2~", KEY_IC},   {"\x1b[3~", KEY_DC},    {"\x1b[5~", KEY_PPAGE}, {"\x1b[6~", KEY_NPAGE},
-    {"\x1bOM", KEY_ENTER}, {"\x1bOP", KEY_F(1)},   {"\x1bOQ", KEY_F(2)},  {"\x1bOR", KEY_F(3)},
-    {"\x1bOS", KEY_F(4)},  {"\x1b[11~", KEY_F(1)}, {"\x1b[12~", KEY_F(2)}, {"\x1b[13~", KEY_F(3)},
-    {"\x1b[14~", KEY_F(4)}, {"\x1b[15~", KEY_F(5)}, {"\x1b[17~", KEY_F(6)}, {"\x1b[18~", KEY_F(7)},
-    {"\x1b[19~", KEY_F(8)}, {"\x1b[20~", KEY_F(9)}, {"\x1b[21~", KEY_F(10)}, {"\x1b[23~", KEY_F(11)},
-    {"\x1b[24~", KEY_F(12)}, {"\x1b[Z", KEY_BTAB},
-};
 
 void drainWakePipe() {
   char buffer[64];
@@ -180,38 +258,56 @@ void TerminalConsole::open(const FrontEndOptions&) {
   gStopSignal = 0;
   gSuspendWanted = 0;
   gContinued = 0;
+  gResized = 0;
   gHaveShellModes = tcgetattr(outputFd_, &gShellModes) == 0;
   int wake[2];
-  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) throw std::runtime_error("cannot create a pipe");
+  if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    throw std::runtime_error("cannot start: " + reasonFor(errno));
+  }
   gWakeRead = wake[0];
   gWakeWrite = wake[1];
-  for (int i = 0; i < 4; ++i) installHandler(kStopSignals[i], onStopSignal, &gSavedStop[i]);
+  // Before curses starts, so that it leaves these signals to us.
+  signals::catchEnding(onStopSignal, onFault);
   installHandler(SIGTSTP, onSuspend, &gSavedSuspend);
   installHandler(SIGCONT, onContinue, &gSavedContinue);
+  installHandler(SIGWINCH, onResize, &gSavedResize);
 
   const int in = dup(inputFd_);
   const int out = dup(outputFd_);
+  const int dupError = errno;
   in_ = in >= 0 ? fdopen(in, "r") : nullptr;
   out_ = out >= 0 ? fdopen(out, "w") : nullptr;
   if (in_ == nullptr || out_ == nullptr) {
     if (in_ == nullptr && in >= 0) ::close(in);
     if (out_ == nullptr && out >= 0) ::close(out);
-    throw std::runtime_error("cannot open the terminal");
+    throw std::runtime_error("cannot open the terminal: " + reasonFor(in < 0 || out < 0 ? dupError : errno));
   }
   const char* term = std::getenv("TERM");
   const std::string termName = term != nullptr ? term : "";
   const std::string advice = "set TERM to your terminal's type (e.g. TERM=xterm-256color) or play in a window "
                              "with --window";
   if (termName.empty()) throw std::runtime_error("TERM is not set; " + advice);
-  SCREEN* screen = newterm(nullptr, out_, in_);
+  SCREEN* screen = nullptr;
+  int startError = 0;
+  {
+    const SizeForCurses size(outputFd_);
+    errno = 0;
+    screen = newterm(nullptr, out_, in_);
+    startError = errno;
+  }
   if (screen == nullptr) {
+    // Curses says only that it failed: the type is unknown, or its description could not be
+    // read for want of a file, or there was no memory for the screen.
+    if (startError == EMFILE || startError == ENFILE || startError == ENOMEM) {
+      throw std::runtime_error("cannot set up the terminal: " + reasonFor(startError));
+    }
     throw std::runtime_error("the terminal type \"" + termName + "\" is not known here; " + advice);
   }
   screen_ = screen;
   set_term(screen);
   // A terminal that cannot place the cursor (TERM=dumb) would show the board as one long
   // run of text.
-  if (capability("cup") == nullptr) {
+  if (terminal::capability("cup") == nullptr) {
     throw std::runtime_error("the terminal type \"" + termName + "\" cannot place the cursor; " + advice);
   }
   gTerminalFd = outputFd_;
@@ -229,14 +325,18 @@ void TerminalConsole::open(const FrontEndOptions&) {
   noecho();
   nonl();
   intrflush(stdscr, FALSE);
-  keypad(stdscr, TRUE);
-  for (const KeySequence& sequence : kExtraSequences) {
-    if (key_defined(sequence.bytes) == 0) define_key(sequence.bytes, sequence.code);
+  // Ctrl-S would stop the terminal's output and with it the game, which then could not even
+  // be ended by a signal: output flow control is off while the game runs. Curses keeps these
+  // modes for its return from Ctrl-Z; leaving restores the user's own.
+  termios modes{};
+  if (tcgetattr(outputFd_, &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    tcsetattr(outputFd_, TCSANOW, &modes);
+    def_prog_mode();
   }
-  set_escdelay(tuning_.escapeDelayMs);
-  const char* mouseStart = capability("kmous");
-  const bool sgrMouse = mouseStart != nullptr && std::strcmp(mouseStart, "\x1b[<") == 0;
-  reports_.emplace(KEY_MOUSE, sgrMouse);
+  // The keys are read and decoded here, not by curses, so curses never switches the keypad:
+  // both cursor-key modes are known.
+  decoder_.emplace(keys::describedKeySequences(), tuning_.escapeDelayMs);
   curs_set(0);
   cursorShown_ = 0;
   if (has_colors()) {
@@ -249,7 +349,10 @@ void TerminalConsole::open(const FrontEndOptions&) {
 void TerminalConsole::close() {
   if (screen_ != nullptr) {
     set_term(static_cast<SCREEN*>(screen_));
-    endwin();
+    {
+      const WritingScreen writing;
+      endwin();
+    }
     delscreen(static_cast<SCREEN*>(screen_));
     screen_ = nullptr;
     std::set_terminate(gSavedTerminate);
@@ -259,9 +362,10 @@ void TerminalConsole::close() {
   in_ = nullptr;
   out_ = nullptr;
   if (gWakeRead >= 0) {
-    for (int i = 0; i < 4; ++i) sigaction(kStopSignals[i], &gSavedStop[i], nullptr);
+    signals::restoreEnding();
     sigaction(SIGTSTP, &gSavedSuspend, nullptr);
     sigaction(SIGCONT, &gSavedContinue, nullptr);
+    sigaction(SIGWINCH, &gSavedResize, nullptr);
     ::close(gWakeRead);
     ::close(gWakeWrite);
     gWakeRead = -1;
@@ -271,12 +375,19 @@ void TerminalConsole::close() {
   speaker_.reset();
 }
 
+int TerminalConsole::terminalColumns() const { return COLS; }
+int TerminalConsole::terminalLines() const { return LINES; }
+
 bool TerminalConsole::tooSmall() const {
   return COLS < terminal::kNeededColumns || LINES < terminal::kNeededLines;
 }
 
+void TerminalConsole::serviceStopSignal() {
+  if (gStopSignal != 0) throw TerminalLeft{signals::exitStatusFor(gStopSignal)};
+}
+
 void TerminalConsole::serviceSignals() {
-  if (gStopSignal != 0) throw TerminalLeft{gStopSignal == SIGHUP ? kGoneStatus : 128 + gStopSignal};
+  serviceStopSignal();
   if (gSuspendWanted != 0) {
     gSuspendWanted = 0;
     suspend();
@@ -285,8 +396,19 @@ void TerminalConsole::serviceSignals() {
     // Stopped and continued from outside: the shell may have changed the terminal.
     gContinued = 0;
     reset_prog_mode();
-    repaintAll_ = true;
+    followTerminalSize();  // it may have been resized meanwhile
   }
+  if (gResized != 0) {
+    gResized = 0;
+    followTerminalSize();
+  }
+}
+
+void TerminalConsole::followTerminalSize() {
+  int columns = 0;
+  int lines = 0;
+  if (boundedSize(outputFd_, columns, lines) && (columns != COLS || lines != LINES)) resizeterm(lines, columns);
+  repaintAll_ = true;
 }
 
 void TerminalConsole::suspend() {
@@ -347,6 +469,9 @@ void TerminalConsole::present(bool everything) {
   const bool cursor = terminal::cursorPosition(video(), columns, lines, cursorLine, cursorColumn);
   if (cursor) wmove(stdscr, cursorLine, cursorColumn);
   leaveok(stdscr, cursor ? FALSE : TRUE);
+  const WritingScreen writing;
+  // A stop signal that came just before the write began must not wait behind it either.
+  serviceStopSignal();
   if ((cursor ? 1 : 0) != cursorShown_) {
     curs_set(cursor ? 1 : 0);
     cursorShown_ = cursor ? 1 : 0;
@@ -358,49 +483,26 @@ void TerminalConsole::present(bool everything) {
   repaintAll_ = false;
 }
 
-bool TerminalConsole::readTypedKeys() {
-  std::vector<terminal::InputEvent> burst;
-  wtimeout(stdscr, 0);
-  for (;;) {
-    wint_t ch = 0;
-    const int result = wget_wch(stdscr, &ch);
-    if (result == ERR) break;
-    burst.push_back({result == KEY_CODE_YES, static_cast<int>(ch)});
+void TerminalConsole::readTypedKeys() {
+  const terminal::InputRead read = terminal::readWaitingInput(inputFd_);
+  if (read.ended) throw TerminalLeft{kGoneStatus};
+  std::vector<std::string> keys;
+  decoder_->feed(read.bytes, steadyMs(), keys);
+  for (std::string& key : keys) {
+    if (key.size() == 1 && key[0] == kCtrlC) throw TerminalLeft{kInterruptStatus};  // no signal from the terminal
+    queueKey(std::move(key));
   }
-  for (const terminal::InputEvent& event : reports_->filter(burst)) {
-    if (event.keyCode) {
-      if (event.value == KEY_RESIZE) {
-        repaintAll_ = true;
-      } else if (std::optional<std::string> key = keys::cursesKeyText(event.value)) {
-        queueKey(*key);
-      }
-      continue;
-    }
-    if (event.value == 3) throw TerminalLeft{kInterruptStatus};  // Ctrl-C where the terminal sends no signal
-    if (std::optional<std::string> key = keys::characterText(static_cast<char32_t>(event.value))) {
-      queueKey(*key);
-    }
-  }
-  return !burst.empty();
 }
 
 void TerminalConsole::waitForReadable(int ms) {
-  pollfd fds[2] = {{fileno(in_), POLLIN, 0}, {gWakeRead, POLLIN, 0}};
-  const int ready = ::poll(fds, 2, ms);
-  if (ready <= 0) return;
-  if (fds[1].revents != 0) drainWakePipe();
-  if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) throw TerminalLeft{kGoneStatus};
-  if ((fds[0].revents & POLLIN) == 0) return;
-  if (readTypedKeys()) {
-    emptyReadsWhileReadable_ = 0;
-    return;
+  // A key sequence begun ends at the escape delay: the wait ends then to read it.
+  if (const std::optional<double> deadline = decoder_->sequenceDeadline()) {
+    ms = std::clamp(static_cast<int>(std::ceil(*deadline - steadyMs())), 0, ms);
   }
-  // Ready but nothing to read: an input that has ended reads as ready for ever.
-  int pending = 0;
-  if (ioctl(fileno(in_), FIONREAD, &pending) == 0 && pending == 0 &&
-      ++emptyReadsWhileReadable_ >= kDeadInputReads) {
-    throw TerminalLeft{kGoneStatus};
-  }
+  pollfd fds[2] = {{inputFd_, POLLIN, 0}, {gWakeRead, POLLIN, 0}};
+  if (::poll(fds, 2, ms) > 0 && fds[1].revents != 0) drainWakePipe();
+  // Whatever woke the wait (bytes, the end of the input, the delay) is read by the caller.
+  readTypedKeys();
 }
 
 void TerminalConsole::sleepFor(double ms) {
@@ -474,7 +576,10 @@ void TerminalConsole::beep() {
   if (soundAvailable()) {
     speaker_->playTone(kBeepHz, static_cast<float>(kBeepSeconds * kTicksPerSecond));
   } else {
-    ::beep();  // the terminal bell, for as long as the tone would have sounded
+    {
+      const WritingScreen writing;
+      ::beep();  // the terminal bell, for as long as the tone would have sounded
+    }
     sleepFor(kBeepSeconds * 1000.0);
   }
   serviceSignals();

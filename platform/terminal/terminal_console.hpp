@@ -19,8 +19,9 @@
 namespace vorlane {
 
 // Thrown from a wait point when the player interrupted (Ctrl-C), the program was told to
-// stop (SIGTERM, SIGQUIT) or the terminal went away (SIGHUP, input that ended or failed).
-// Carries the exit status of vorlane.
+// stop (SIGTERM, SIGQUIT or any other signal that would end it) or the terminal went away
+// (SIGHUP, input that ended or failed). Carries the exit status of vorlane, 128 + n after
+// signal n.
 struct TerminalLeft {
   int status = 0;
 };
@@ -52,6 +53,9 @@ class TerminalConsole : public Console {
   // as after a resize or a return from suspension.
   void present(bool everything = false);
   bool soundAvailable() { return speaker_ && speaker_->available(); }
+  // The size the game lays itself out on: the terminal's, bounded.
+  int terminalColumns() const;
+  int terminalLines() const;
 
  protected:
   void gatherInput() override;
@@ -62,10 +66,13 @@ class TerminalConsole : public Console {
   void close();
   // Handles what the signals asked for; throws TerminalLeft when the program must end.
   void serviceSignals();
+  void serviceStopSignal();
   void suspend();
-  // Reads every key already typed into the queue; returns whether anything was read.
-  bool readTypedKeys();
-  // Waits until input arrives, a signal comes or `ms` pass.
+  // Takes the terminal's size (bounded) after a resize, and has everything drawn again.
+  void followTerminalSize();
+  // Reads every key already typed into the queue; throws TerminalLeft when the input ended.
+  void readTypedKeys();
+  // Waits until input arrives, a signal comes or `ms` pass, and reads what came.
   void waitForReadable(int ms);
   // Sleeps for `ms` in a way that signals interrupt.
   void sleepFor(double ms);
@@ -83,8 +90,7 @@ class TerminalConsole : public Console {
   terminal::ColourDepth depth_ = terminal::ColourDepth::Monochrome;
   bool monochromeWanted_ = false;
 
-  std::optional<terminal::ReportFilter> reports_;
-  int emptyReadsWhileReadable_ = 0;
+  std::optional<terminal::InputDecoder> decoder_;
   std::uint64_t presentedChange_ = 0;
   bool presentedOnce_ = false;
   bool repaintAll_ = false;

@@ -1,38 +1,78 @@
-// Reports a terminal sends on its own once some program switched them on (mouse clicks,
-// focus changes) and left them on. Curses knows none of them as keys and would hand their
-// bytes on one by one: a click ends in "M", which the game takes for the Right key. This
-// filter drops them whole, so only what the player typed reaches the game.
+// The bytes a terminal sends, turned into the game's key texts. Curses is not involved: the
+// decoder is fed what was read with the time it was read, so it can be tested (and fuzzed)
+// with any split of the bytes into reads and any gaps between them.
+//
+// What it reads: typed characters as UTF-8 (bytes that form no character are dropped, and
+// never end the game); the key sequences that start with Esc, from the terminal's description
+// and the common ones of the VT100 family, with Shift, Ctrl or Alt held on the cursor block
+// read as the key alone, since the PC's grey keys give the same codes with Shift; Esc and a
+// character within the escape delay as Alt with that character's key, one extended key as on
+// the PC; and reports the terminal sends by itself (mouse clicks, focus changes, paste
+// brackets), which are dropped whole. A sequence left unfinished for the escape delay ends
+// there: what it began as is resolved, and every byte after it is a new key.
 #pragma once
 
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/utf8.hpp"
 
 namespace vorlane::terminal {
 
-// One thing curses read: a curses key code (KEY_UP, KEY_MOUSE, ...) or a typed character.
-struct InputEvent {
-  bool keyCode = false;
-  int value = 0;
-  friend bool operator==(const InputEvent&, const InputEvent&) = default;
+// A sequence a terminal sends for a key, starting with Esc, and the game's key text for it.
+struct KeySequence {
+  std::string bytes;
+  std::string key;
 };
 
-class ReportFilter {
- public:
-  // `keyMouseCode` is the curses code of a mouse report's start; `sgrMouse` tells whether
-  // the terminal description starts mouse reports with "ESC [ <" (the rest is "b;x;yM" or
-  // "...m") rather than "ESC [ M" (three bytes follow).
-  ReportFilter(int keyMouseCode, bool sgrMouse) : keyMouse_(keyMouseCode), sgrMouse_(sgrMouse) {}
+// The sequences terminals of the VT100 family send for the PC's keys in either cursor-key
+// mode (xterm, rxvt, the Linux console, screen and tmux), whatever their description says.
+const std::vector<KeySequence>& commonKeySequences();
 
-  // Takes one burst of input (everything that was waiting) and returns what the player
-  // typed. A report cut between two bursts is still dropped whole.
-  std::vector<InputEvent> filter(const std::vector<InputEvent>& burst);
+class InputDecoder {
+ public:
+  // `described` are the terminal's own sequences; they win over the common ones.
+  InputDecoder(const std::vector<KeySequence>& described, double escapeDelayMs);
+
+  // Bytes read at `nowMs` (a steady clock in milliseconds); appends the keys they complete.
+  void feed(std::string_view bytes, double nowMs, std::vector<std::string>& keys);
+  // No byte came until `nowMs`: a sequence unfinished for the escape delay ends.
+  void expire(double nowMs, std::vector<std::string>& keys);
+  // When the unfinished sequence ends if no byte comes first; nullopt when none is.
+  std::optional<double> sequenceDeadline() const;
 
  private:
-  enum class State { Typed, Sequence, SgrMouseRest, MouseBytes };
-  int keyMouse_;
-  bool sgrMouse_;
-  State state_ = State::Typed;
-  bool sequenceHasParameters_ = false;
-  int bytesLeft_ = 0;
+  void take(unsigned char byte, std::vector<std::string>& keys);
+  void takeInSequence(unsigned char byte, std::vector<std::string>& keys);
+  // Ends the sequence at its deadline, with nothing more to come.
+  void endSequence(std::vector<std::string>& keys);
+  // Ends a sequence of Esc and one byte.
+  void endPair(unsigned char second, std::vector<std::string>& keys);
+  void emitCharacter(char32_t ch, std::vector<std::string>& keys);
+  // The key a complete sequence stands for, if any.
+  std::optional<std::string> meaning(std::string_view sequence) const;
+  std::optional<std::string> lookUp(std::string_view sequence) const;
+
+  std::map<std::string, std::string, std::less<>> sequences_;
+  double escapeDelayMs_;
+  std::string sequence_;  // the unfinished sequence, from its Esc; empty when none
+  std::size_t sequenceLength_ = 0;  // its length, which may exceed what is kept of it
+  double lastByteMs_ = 0;
+  utf8::Decoder characters_;
 };
+
+// What one look at the keyboard side found.
+struct InputRead {
+  std::string bytes;   // everything that was waiting
+  bool ended = false;  // the input has ended: end of file, a hang-up or a read error
+};
+
+// Reads everything already waiting on `fd` without blocking. Only a real end counts as one:
+// bytes that decode to nothing yet are still input.
+InputRead readWaitingInput(int fd);
 
 }  // namespace vorlane::terminal

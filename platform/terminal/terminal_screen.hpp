@@ -14,6 +14,10 @@ namespace vorlane::terminal {
 // The game never writes the last text row, so 80x24 is enough to play.
 inline constexpr int kNeededColumns = 80;
 inline constexpr int kNeededLines = 24;
+// The largest terminal the game lays itself out on; a larger one shows it in this much of
+// itself, at the top left. Room enough for the graphics screen at one cell per pixel.
+inline constexpr int kLargestColumns = 512;
+inline constexpr int kLargestLines = 192;
 
 // One terminal cell: a Unicode character in text colours 0..15 (CGA order).
 struct TerminalCell {

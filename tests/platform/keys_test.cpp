@@ -26,6 +26,28 @@ TEST(Keys, TypedCharactersKeepTheirCase) {
   EXPECT_FALSE(characterText(0).has_value());
 }
 
+TEST(Keys, AltWithAKeyIsThePcsExtendedKey) {
+  const struct {
+    char32_t ch;
+    std::string text;
+  } cases[] = {
+      {U'q', extended(16)},  {U'Q', extended(16)}, {U'p', extended(25)}, {U'a', extended(30)},  {U'l', extended(38)},  {U'z', extended(44)},
+      {U'm', extended(50)},  {U'y', extended(21)}, {U'n', extended(49)}, {U'1', extended(120)}, {U'!', extended(120)}, {U'0', extended(129)},
+      {U'-', extended(130)}, {U'=', extended(131)}, {U'+', extended(131)}, {U'[', extended(26)}, {U'{', extended(26)}, {U']', extended(27)},
+      {U';', extended(39)},  {U'\'', extended(40)}, {U'`', extended(41)}, {U'\\', extended(43)}, {U',', extended(51)}, {U'.', extended(52)},
+      {U'/', extended(53)},  {U'?', extended(53)}, {U'\r', extended(28)}, {U'\n', extended(28)}, {0x7F, extended(14)}, {U'\t', extended(165)},
+      {U' ', " "},
+  };
+  for (const auto& c : cases) {
+    const std::optional<std::string> text = altKeyText(c.ch);
+    ASSERT_TRUE(text.has_value()) << "U+" << std::hex << static_cast<unsigned>(c.ch);
+    EXPECT_EQ(*text, c.text) << "U+" << std::hex << static_cast<unsigned>(c.ch);
+  }
+  for (const char32_t ch : {char32_t{0x1B}, char32_t{0x01}, U'\u00E9', char32_t{0}}) {
+    EXPECT_FALSE(altKeyText(ch).has_value()) << "U+" << std::hex << static_cast<unsigned>(ch);
+  }
+}
+
 TEST(Keys, EveryHostKeyHasItsText) {
   EXPECT_EQ(keyText(HostKey::Enter), kEnter);
   EXPECT_EQ(keyText(HostKey::Escape), kEscape);

@@ -2,6 +2,7 @@
 
 #define NCURSES_NOMACROS
 #include <curses.h>
+#include <term.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -22,6 +23,8 @@ TEST(Keys, CursesKeyCodesGiveThePcKeyTexts) {
       {KEY_F(11), extended(133)}, {KEY_F(12), extended(134)},   {KEY_ENTER, "\r"},     {KEY_BACKSPACE, "\b"},
       {KEY_A1, extended(71)},     {KEY_C3, extended(81)},       {KEY_FIND, extended(71)},   {KEY_SELECT, extended(79)},
       {KEY_BTAB, extended(15)},
+      // The grey cursor keys with Shift, as terminal descriptions name them.
+      {KEY_SR, extended(72)},     {KEY_SF, extended(80)},       {KEY_SLEFT, extended(75)},  {KEY_SRIGHT, extended(77)},
   };
   for (const auto& c : cases) {
     const std::optional<std::string> text = cursesKeyText(c.code);
@@ -40,6 +43,24 @@ TEST(Keys, MouseResizeAndUnknownCodesAreNoKeys) {
   for (int code : {KEY_MOUSE, KEY_RESIZE, KEY_F(13), KEY_B2, KEY_MAX}) {
     EXPECT_FALSE(cursesKeyText(code).has_value()) << "code " << code;
   }
+}
+
+TEST(Keys, TheDescribedSequencesOfATerminalAreItsKeys) {
+  int error = 0;
+  ASSERT_EQ(setupterm(const_cast<char*>("xterm-256color"), -1, &error), OK);
+  const std::vector<terminal::KeySequence> sequences = describedKeySequences();
+  const auto keyFor = [&](const std::string& bytes) -> std::string {
+    for (const terminal::KeySequence& sequence : sequences) {
+      if (sequence.bytes == bytes) return sequence.key;
+    }
+    return "none";
+  };
+  EXPECT_EQ(keyFor("\x1bOA"), kUp) << "the keypad-transmit form the description names";
+  EXPECT_EQ(keyFor("\x1b[1;2A"), kUp) << "Shift+Up (kri)";
+  EXPECT_EQ(keyFor("\x1b[1;2D"), kLeft) << "Shift+Left (kLFT)";
+  EXPECT_EQ(keyFor("\x1b[6~"), kPageDown);
+  EXPECT_EQ(keyFor("\x1bOP"), extended(59));
+  del_curterm(cur_term);
 }
 
 }  // namespace

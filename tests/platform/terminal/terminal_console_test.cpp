@@ -3,11 +3,14 @@
 #include "platform/terminal/terminal_console.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -65,10 +68,13 @@ TEST_F(TerminalConsoleTest, EscapeAloneIsTheEscKey) {
   PseudoTerminal pty(80, 25);
   TerminalConsole console({}, pty.slave(), pty.slave(), quiet());
   pty.type("\x1b");
+  EXPECT_EQ(nextKey(console), keys::kEscape) << "once the escape delay has passed, with nothing typed";
+  pty.type("\x1b" "y");  // Alt+Y as terminals send it: one extended key, as on the PC
+  EXPECT_EQ(nextKey(console), keys::extended(21));
+  pty.type("\x1b");
   EXPECT_EQ(nextKey(console), keys::kEscape);
-  pty.type("\x1b" "a");  // Esc then a key that starts no sequence: both arrive
-  EXPECT_EQ(nextKey(console), keys::kEscape);
-  EXPECT_EQ(nextKey(console), "a");
+  pty.type("y");  // typed after the Esc has been taken: a key of its own
+  EXPECT_EQ(nextKey(console), "y");
 }
 
 TEST_F(TerminalConsoleTest, MouseClicksAndFocusReportsLeftOnByAnotherProgramAreNoKeys) {
@@ -139,41 +145,133 @@ TEST_F(TerminalConsoleTest, MonochromeWhenAskedOrWithoutColours) {
   }
 }
 
-TEST_F(TerminalConsoleTest, StopSignalsEndTheProgramAndTheTerminalIsRestored) {
-  const struct {
-    int signal;
-    int status;
-  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGQUIT, 131}, {SIGHUP, 129}};
-  for (const auto& c : cases) {
+TEST_F(TerminalConsoleTest, EverySignalThatWouldEndTheProgramEndsItWithTheTerminalRestored) {
+  const int signalsThatEnd[] = {SIGINT,  SIGTERM, SIGQUIT, SIGHUP,  SIGUSR1, SIGUSR2,    SIGALRM,
+                                SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGTRAP, SIGSYS,
+                                SIGIO,   SIGPWR,  SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
+  for (const int signal : signalsThatEnd) {
     PseudoTerminal pty(80, 25);
     termios before{};
     tcgetattr(pty.slave(), &before);
+    ASSERT_NE(before.c_iflag & IXON, 0u) << "a terminal as a shell leaves it";
     {
       TerminalConsole console({}, pty.slave(), pty.slave(), quiet());
       termios playing{};
       tcgetattr(pty.slave(), &playing);
       EXPECT_EQ(playing.c_lflag & (ECHO | ICANON), 0u) << "keys are read one by one, unechoed";
+      EXPECT_EQ(playing.c_iflag & IXON, 0u) << "Ctrl-S cannot stop the game's output";
       EXPECT_EQ(console.pollKey(), "");
-      std::raise(c.signal);
+      std::raise(signal);
       try {
         console.pollKey();
-        ADD_FAILURE() << "signal " << c.signal << " did not end the program";
+        ADD_FAILURE() << "signal " << signal << " did not end the program";
       } catch (const TerminalLeft& left) {
-        EXPECT_EQ(left.status, c.status) << "signal " << c.signal;
+        EXPECT_EQ(left.status, 128 + signal) << "signal " << signal;
       }
     }
     termios after{};
     tcgetattr(pty.slave(), &after);
-    EXPECT_EQ(after.c_lflag, before.c_lflag) << "signal " << c.signal;
-    EXPECT_EQ(after.c_iflag, before.c_iflag) << "signal " << c.signal;
+    EXPECT_EQ(after.c_lflag, before.c_lflag) << "signal " << signal;
+    EXPECT_EQ(after.c_iflag, before.c_iflag) << "signal " << signal;
     const std::string sent = pty.drain();
     EXPECT_NE(sent.find("\x1b[?1049l"), std::string::npos) << "back on the main screen";
     EXPECT_NE(sent.find("\x1b[?25h"), std::string::npos) << "cursor visible";
+    // The program's own handlers are gone again.
+    struct sigaction action {};
+    sigaction(signal, nullptr, &action);
+    EXPECT_EQ(action.sa_handler, SIG_DFL) << "signal " << signal;
   }
-  // The program's own handlers are gone again.
+}
+
+TEST_F(TerminalConsoleTest, ASignalTheShellIgnoresStaysIgnored) {
+  PseudoTerminal pty(80, 25);
+  std::signal(SIGUSR1, SIG_IGN);
+  {
+    TerminalConsole console({}, pty.slave(), pty.slave(), quiet());
+    EXPECT_EQ(console.pollKey(), "");
+    std::raise(SIGUSR1);
+    EXPECT_NO_THROW(console.pollKey());
+  }
   struct sigaction action {};
-  sigaction(SIGTERM, nullptr, &action);
-  EXPECT_EQ(action.sa_handler, SIG_DFL);
+  sigaction(SIGUSR1, nullptr, &action);
+  EXPECT_EQ(action.sa_handler, SIG_IGN);
+  std::signal(SIGUSR1, SIG_DFL);
+}
+
+// Runs `game` in a child process on the pseudo-terminal and returns its wait status; the
+// child ends with the status a TerminalLeft carries, or 0.
+int inChild(PseudoTerminal& pty, const std::function<void(TerminalConsole&)>& game,
+            const std::function<void(pid_t)>& meanwhile) {
+  const pid_t child = fork();
+  if (child == 0) {
+    int status = 0;
+    try {
+      TerminalConsole console({}, pty.slave(), pty.slave(), quiet());
+      game(console);
+    } catch (const TerminalLeft& left) {
+      status = left.status;
+    }
+    _exit(status);
+  }
+  meanwhile(child);
+  int status = 0;
+  for (int i = 0; i < 1000; ++i) {  // ten seconds at most
+    if (waitpid(child, &status, WNOHANG) == child) return status;
+    usleep(10000);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  ADD_FAILURE() << "the game did not end";
+  return status;
+}
+
+TEST_F(TerminalConsoleTest, AFaultRestoresTheTerminalAndTakesItsCourse) {
+  for (const int fault : {SIGABRT, SIGILL}) {
+    PseudoTerminal pty(80, 25);
+    termios before{};
+    tcgetattr(pty.slave(), &before);
+    const int status = inChild(pty, [&](TerminalConsole& console) {
+      console.pollKey();
+      std::raise(fault);
+    }, [](pid_t) {});
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == fault) << "signal " << fault << ", status " << status;
+    termios after{};
+    tcgetattr(pty.slave(), &after);
+    EXPECT_EQ(after.c_lflag, before.c_lflag) << "signal " << fault;
+    EXPECT_NE(pty.drain().find("\x1b[?1049l"), std::string::npos) << "back on the main screen";
+  }
+}
+
+TEST_F(TerminalConsoleTest, AWriteTheTerminalDoesNotTakeCannotHoldASignalOff) {
+  // Nobody reads the screen side: the game's writes fill the terminal's buffer and block.
+  PseudoTerminal pty(200, 60);
+  termios before{};
+  tcgetattr(pty.slave(), &before);
+  const int status = inChild(pty, [](TerminalConsole& console) {
+    for (int picture = 0;; ++picture) {
+      console.setColor(picture % 16, (picture + 1) % 8);
+      console.clearScreen();
+      console.writeText(std::string(1500, static_cast<char>('A' + picture % 26)));
+      console.present(true);
+    }
+  }, [&](pid_t child) {
+    // Until the buffer stays full for a moment: the game is stuck in a write.
+    int waiting = -1;
+    for (int i = 0; i < 500; ++i) {
+      usleep(20000);
+      int now = 0;
+      ioctl(pty.master(), FIONREAD, &now);
+      if (now > 0 && now == waiting) break;
+      waiting = now;
+    }
+    kill(child, SIGTERM);
+  });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 143) << "status " << status;
+  termios after{};
+  tcgetattr(pty.slave(), &after);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_NE(pty.drain().find("\x1b[?1049l"), std::string::npos) << "back on the main screen";
 }
 
 TEST_F(TerminalConsoleTest, ATerminalThatGoesAwayEndsTheProgram) {
@@ -186,6 +284,100 @@ TEST_F(TerminalConsoleTest, ATerminalThatGoesAwayEndsTheProgram) {
     ADD_FAILURE() << "polling went on without a terminal";
   } catch (const TerminalLeft& left) {
     EXPECT_EQ(left.status, 129);
+  }
+}
+
+TEST_F(TerminalConsoleTest, BytesThatFormNoKeyAreNoEndOfTheTerminal) {
+  PseudoTerminal pty(80, 25);
+  TerminalConsole console({}, pty.slave(), pty.slave(), quiet());
+  // A Latin-1 terminal's "é", one at a time, and a character the PC has not, in pieces.
+  for (const char* bytes : {"\xe9", "\xe9", "\xe9", "\xe2", "\x98", "\x83", "\xe9\xe9\xe9"}) {
+    pty.type(bytes);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(console.pollKey(), "");
+  }
+  pty.type("q");
+  EXPECT_EQ(nextKey(console), "q");
+}
+
+TEST_F(TerminalConsoleTest, TheTerminalsOwnSizeWinsOverLinesAndColumnsInTheEnvironment) {
+  const struct {
+    int columns, lines;
+    const char* environmentLines;
+    const char* environmentColumns;
+  } cases[] = {{80, 25, "5", "10"}, {120, 40, "24", "80"}, {100, 30, "99999", "99999"}};
+  for (const auto& c : cases) {
+    setenv("LINES", c.environmentLines, 1);
+    setenv("COLUMNS", c.environmentColumns, 1);
+    PseudoTerminal pty(c.columns, c.lines);
+    {
+      TerminalConsole console({}, pty.slave(), pty.slave(), quiet());
+      EXPECT_EQ(console.terminalColumns(), c.columns) << c.environmentColumns;
+      EXPECT_EQ(console.terminalLines(), c.lines) << c.environmentLines;
+      // and its real changes are followed
+      pty.resize(c.columns + 7, c.lines + 3);
+      std::raise(SIGWINCH);
+      console.pause(1);
+      EXPECT_EQ(console.terminalColumns(), c.columns + 7);
+      EXPECT_EQ(console.terminalLines(), c.lines + 3);
+    }
+    EXPECT_STREQ(std::getenv("LINES"), c.environmentLines) << "the environment is the companion's as it was";
+    EXPECT_STREQ(std::getenv("COLUMNS"), c.environmentColumns);
+  }
+  unsetenv("LINES");
+  unsetenv("COLUMNS");
+}
+
+TEST_F(TerminalConsoleTest, AHugeTerminalIsLaidOutOnABoundedPart) {
+  PseudoTerminal pty(20000, 20000);
+  TerminalConsole console({}, pty.slave(), pty.slave(), quiet());
+  EXPECT_EQ(console.terminalColumns(), terminal::kLargestColumns);
+  EXPECT_EQ(console.terminalLines(), terminal::kLargestLines);
+  console.writeText("VORLANE");
+  console.pause(1);
+  const std::string sent = pty.drain();
+  EXPECT_NE(sent.find("VORLANE"), std::string::npos);
+  pty.resize(30000, 30000);
+  std::raise(SIGWINCH);
+  console.pause(1);
+  EXPECT_EQ(console.terminalColumns(), terminal::kLargestColumns);
+  pty.resize(90, 30);
+  std::raise(SIGWINCH);
+  console.pause(1);
+  EXPECT_EQ(console.terminalColumns(), 90);
+}
+
+TEST_F(TerminalConsoleTest, TooFewFilesToStartIsSaidAsSuch) {
+  for (const rlim_t files : {3, 4, 5, 6, 7}) {
+    PseudoTerminal pty(80, 25);
+    int errors[2];
+    ASSERT_EQ(pipe(errors), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      for (int fd = 3; fd < 64; ++fd) {
+        if (fd != pty.slave() && fd != errors[1]) ::close(fd);
+      }
+      dup2(pty.slave(), 0);
+      dup2(errors[1], 3);
+      rlimit limit{files, files};
+      setrlimit(RLIMIT_NOFILE, &limit);
+      try {
+        TerminalConsole console({}, 0, 0, quiet());
+      } catch (const std::exception& error) {
+        const std::string message = error.what();
+        [[maybe_unused]] const ssize_t written = write(3, message.data(), message.size());
+        _exit(1);
+      }
+      _exit(0);
+    }
+    ::close(errors[1]);
+    std::string message;
+    char buffer[256];
+    for (ssize_t n; (n = read(errors[0], buffer, sizeof buffer)) > 0;) message.append(buffer, n);
+    ::close(errors[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << files << " files";
+    EXPECT_NE(message.find("ulimit -n"), std::string::npos) << files << " files: " << message;
   }
 }
 

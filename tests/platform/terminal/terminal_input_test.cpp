@@ -1,76 +1,184 @@
-// The reports a terminal sends by itself (mouse clicks, focus changes) never reach the game
-// as keys, and nothing the player typed is lost on their account.
+// What the terminal's bytes mean to the game: keys whole however the bytes are split into
+// reads, Alt with a key as one extended key, sequences cut off by the escape delay ending
+// there, reports and bytes that form no character dropped, and only a real end of the input
+// taken for a terminal that went away.
 #include "platform/terminal/terminal_input.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "platform/keys.hpp"
+
 namespace vorlane::terminal {
 namespace {
 
-constexpr int kMouseCode = 0631;   // the curses code a filter is told marks a mouse report
-constexpr int kOtherCode = 0632;   // any other curses key code (a resize, an arrow)
+constexpr double kDelay = 25;
 
-InputEvent key(int code) { return {true, code}; }
+using keys::extended;
 
-std::vector<InputEvent> chars(const std::string& text) {
-  std::vector<InputEvent> events;
-  for (const unsigned char ch : text) events.push_back({false, ch});
-  return events;
+// One read: the bytes and the time they were read.
+struct Read {
+  double atMs;
+  std::string bytes;
+};
+
+std::vector<std::string> decode(const std::vector<Read>& reads, const std::vector<KeySequence>& described = {}) {
+  InputDecoder decoder(described, kDelay);
+  std::vector<std::string> keys;
+  double last = 0;
+  for (const Read& read : reads) {
+    decoder.feed(read.bytes, read.atMs, keys);
+    last = read.atMs;
+  }
+  decoder.expire(last + 1000, keys);
+  return keys;
 }
 
-std::vector<InputEvent> join(std::vector<InputEvent> a, const std::vector<InputEvent>& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-std::string show(const std::vector<InputEvent>& events) {
+// Key texts as readable words, so a failure shows what came out.
+std::string show(const std::vector<std::string>& keys) {
   std::string text;
-  for (const InputEvent& e : events) {
-    text += e.keyCode ? "<" + std::to_string(e.value) + ">" : std::string(1, static_cast<char>(e.value));
+  for (const std::string& key : keys) {
+    if (!text.empty()) text += ' ';
+    if (key.size() == 2 && key[0] == '\0') {
+      text += "ext" + std::to_string(static_cast<unsigned char>(key[1]));
+    } else if (key.size() == 1 && static_cast<unsigned char>(key[0]) < 0x20) {
+      text += "^" + std::to_string(static_cast<unsigned char>(key[0]));
+    } else {
+      text += key;
+    }
   }
   return text;
 }
 
-TEST(ReportFilterTest, ReportsAreDroppedWholeAndTypedKeysAroundThemStay) {
+TEST(InputDecoder, KeysOfEveryTerminalFamilyGiveThePcKeyTexts) {
   const struct {
     const char* what;
-    bool sgrTerminal;  // the terminal description starts mouse reports with ESC [ <
-    std::vector<InputEvent> burst;
-    std::vector<InputEvent> typed;
+    std::string bytes;
+    std::vector<std::string> keys;
   } cases[] = {
-      {"a click, as a terminal whose description knows ESC [ < reports it (press and release)", true,
-       join(join({key(kMouseCode)}, chars("0;10;5M")), join({key(kMouseCode)}, chars("0;10;5mq"))), chars("q")},
-      {"a click in the old form where the description knows ESC [ M: the three bytes may read as M", false,
-       join({key(kMouseCode)}, chars(" -Mq")), chars("q")},
-      {"a click the description does not know, in the new form", false, chars("a\x1b[<0;45;3Mb"), chars("ab")},
-      {"a click the description does not know, in the old form", true, chars("a\x1b[M !Mb"), chars("ab")},
-      {"focus in and out", true, chars("\x1b[I\x1b[Oy"), chars("y")},
-      {"paste brackets around pasted text", true, chars("\x1b[200~KM\x1b[201~"), chars("KM")},
-      {"a lone Esc is the Esc key", true, chars("\x1b"), chars("\x1b")},
-      {"Esc followed by another key", true, chars("\x1b" "a\x1b\x1b"), chars("\x1b" "a\x1b\x1b")},
-      {"a recognised key in the middle of a report still counts", true,
-       join(join({key(kMouseCode)}, chars("0;1")), join({key(kOtherCode)}, chars("0Mz"))),
-       join({key(kOtherCode)}, chars("z"))},
-      {"what follows a mouse mark that is no report is typed", true, join({key(kMouseCode)}, chars("Q")),
-       chars("Q")},
+      {"typed characters keep their case", "Yy q", {"Y", "y", " ", "q"}},
+      {"Enter, line feed (Ctrl+J, pipes), Backspace both ways, Tab", "\r\n\x7f\b\t",
+       {keys::kEnter, keys::kEnter, keys::kBackspace, keys::kBackspace, keys::kTab}},
+      {"Ctrl-C as a byte, for the console to act on", "\x03", {"\x03"}},
+      {"a character beyond ASCII as its code page 437 byte", "\xc3\xa9", {"\x82"}},
+      {"the cursor keys in both cursor-key modes", "\x1b[A\x1bOB\x1b[C\x1bOD",
+       {keys::kUp, keys::kDown, keys::kRight, keys::kLeft}},
+      {"Shift, Ctrl, Alt and Ctrl+Shift with the arrows (xterm)", "\x1b[1;2A\x1b[1;5B\x1b[1;3C\x1b[1;6D",
+       {keys::kUp, keys::kDown, keys::kRight, keys::kLeft}},
+      {"Shift and Ctrl with the arrows (rxvt)", "\x1b[a\x1bOb\x1b[c\x1bOd",
+       {keys::kUp, keys::kDown, keys::kRight, keys::kLeft}},
+      {"the keypad in application mode without Num Lock", "\x1bOx\x1bOr\x1bOt\x1bOv\x1bOM\x1bOk",
+       {keys::kUp, keys::kDown, keys::kLeft, keys::kRight, keys::kEnter, "+"}},
+      {"the editing block, plain and held", "\x1b[H\x1b[4~\x1b[5;5~\x1b[6~\x1b[2$\x1b[3^",
+       {extended(71), extended(79), extended(73), keys::kPageDown, extended(82), extended(83)}},
+      {"function keys: SS3, numbered, the Linux console's, with Shift", "\x1bOP\x1b[15~\x1b[[B\x1b[24~\x1b[1;2S",
+       {extended(59), extended(63), extended(60), extended(134), extended(62)}},
+      {"Shift+Tab", "\x1b[Z", {extended(15)}},
+      {"Alt with letters, either case, as the PC's Alt scan codes", "\x1by\x1bY\x1bn\x1bq",
+       {extended(21), extended(21), extended(49), extended(16)}},
+      {"Alt with digits, shifted digits and punctuation", "\x1b" "1\x1b!\x1b" "0\x1b-\x1b;\x1b/",
+       {extended(120), extended(120), extended(129), extended(130), extended(39), extended(53)}},
+      {"Alt with Enter and Backspace", "\x1b\r\x1b\x7f", {extended(28), extended(14)}},
+      {"Esc and a key no Alt code exists for are two keys", "\x1b\x01", {keys::kEscape, "\x01"}},
+      {"Esc twice", "\x1b\x1b", {keys::kEscape, keys::kEscape}},
+      {"mouse clicks in both forms (the old form's bytes spell M)", "a\x1b[<0;45;3M\x1b[<0;45;3m\x1b[M -Mb",
+       {"a", "b"}},
+      {"focus in and out", "\x1b[I\x1b[Oy", {"y"}},
+      {"paste brackets around pasted text", "\x1b[200~KM\x1b[201~", {"K", "M"}},
+      {"a sequence no key has is dropped whole", "\x1b[99;99Xk\x1b[?1;2cm", {"k", "m"}},
+      {"bytes that form no character are dropped, the keys around them stay",
+       "\xe9q\x80\xff\xc3(\xed\xa0\x80\xc0\xafn", {"q", "(", "n"}},
   };
   for (const auto& c : cases) {
-    ReportFilter filter(kMouseCode, c.sgrTerminal);
-    EXPECT_EQ(show(filter.filter(c.burst)), show(c.typed)) << c.what;
+    EXPECT_EQ(show(decode({{0, c.bytes}})), show(c.keys)) << c.what;
   }
 }
 
-TEST(ReportFilterTest, AReportCutBetweenTwoReadsIsStillDropped) {
-  ReportFilter filter(kMouseCode, false);
-  EXPECT_EQ(show(filter.filter(chars("x\x1b["))), "x");
-  EXPECT_EQ(show(filter.filter(chars("<0;10"))), "");
-  EXPECT_EQ(show(filter.filter(chars(";5M"))), "");
-  EXPECT_EQ(show(filter.filter({key(kMouseCode), {false, ' '}})), "");
-  EXPECT_EQ(show(filter.filter(chars("!M"))), "");
-  EXPECT_EQ(show(filter.filter(chars("M"))), "M") << "a Right key typed after the report";
+TEST(InputDecoder, AKeyIsWholeHoweverItsBytesAreSplitIntoReads) {
+  const std::string stream = "\x1b[1;5D" "\xe2\x96\x91" "\x1bOP" "\x1b[<0;1;2M" "\xc3\xa9" "\x1bq" "\x1b[[E" "Q";
+  const std::vector<std::string> whole = decode({{0, stream}});
+  ASSERT_EQ(show(whole), show({keys::kLeft, "\xb0", extended(59), "\x82", extended(16), extended(63), "Q"}));
+  for (std::size_t split = 1; split < stream.size(); ++split) {
+    for (std::size_t second = split + 1; second <= stream.size(); ++second) {
+      const std::vector<std::string> keys =
+          decode({{0, stream.substr(0, split)}, {10, stream.substr(split, second - split)}, {20, stream.substr(second)}});
+      EXPECT_EQ(show(keys), show(whole)) << "split at " << split << " and " << second;
+    }
+  }
+}
+
+TEST(InputDecoder, WhatComesAfterTheEscapeDelayIsANewKey) {
+  const struct {
+    const char* what;
+    std::vector<Read> reads;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {"Esc, then y later: Esc and y, not Alt+Y", {{0, "\x1b"}, {500, "y"}}, {keys::kEscape, "y"}},
+      {"Esc and y within the delay: Alt+Y", {{0, "\x1b"}, {20, "y"}}, {extended(21)}},
+      {"ESC [ alone (Alt+[ or a cut sequence), then q: q is a key", {{0, "\x1b["}, {500, "q"}}, {extended(26), "q"}},
+      {"ESC O alone, then digits and Q", {{0, "\x1bO"}, {500, "12Q"}}, {extended(24), "1", "2", "Q"}},
+      {"a sequence cut in its parameters, then q", {{0, "\x1b[1;"}, {30, "5q"}}, {"5", "q"}},
+      {"a mouse report cut after its M, then keys", {{0, "\x1b[M "}, {400, "qq"}}, {"q", "q"}},
+      {"a slow but steady sequence is still one key", {{0, "\x1b"}, {20, "["}, {40, "1"}, {60, ";"}, {80, "2B"}},
+       {keys::kDown}},
+      {"one character in three writes", {{0, "\xe2"}, {0.5, "\x96"}, {1, "\x91"}}, {"\xb0"}},
+      {"an invalid byte, then q half a second later", {{0, "\xe9"}, {500, "q"}}, {"q"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(show(decode(c.reads)), show(c.keys)) << c.what;
+  }
+}
+
+TEST(InputDecoder, AnUnfinishedSequenceSaysWhenItEnds) {
+  InputDecoder decoder({}, kDelay);
+  std::vector<std::string> keys;
+  EXPECT_FALSE(decoder.sequenceDeadline());
+  decoder.feed("\x1b", 100, keys);
+  ASSERT_TRUE(decoder.sequenceDeadline());
+  EXPECT_EQ(*decoder.sequenceDeadline(), 100 + kDelay);
+  decoder.expire(110, keys);
+  EXPECT_TRUE(keys.empty()) << "not yet";
+  decoder.expire(125, keys);
+  EXPECT_EQ(show(keys), show({keys::kEscape}));
+  EXPECT_FALSE(decoder.sequenceDeadline());
+}
+
+TEST(InputDecoder, TheTerminalsOwnSequencesWin) {
+  const std::vector<KeySequence> described = {{"\x1b[A", keys::kDown}, {"\x1b[G", extended(76)}, {"x", "y"}};
+  EXPECT_EQ(show(decode({{0, "\x1b[A\x1b[G\x1b[1;2Gx"}}, described)), show({keys::kDown, extended(76), extended(76), "x"}))
+      << "a single byte is no sequence and stays the character";
+}
+
+TEST(ReadWaitingInput, OnlyARealEndOfTheInputEndsIt) {
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  InputRead read = readWaitingInput(ends[0]);
+  EXPECT_EQ(read.bytes, "");
+  EXPECT_FALSE(read.ended) << "nothing waiting is no end";
+  ASSERT_EQ(write(ends[1], "\xe9\xe9\xe9", 3), 3);
+  read = readWaitingInput(ends[0]);
+  EXPECT_EQ(read.bytes, "\xe9\xe9\xe9");
+  EXPECT_FALSE(read.ended) << "bytes that decode to nothing are still input";
+  ASSERT_EQ(write(ends[1], "q", 1), 1);
+  close(ends[1]);
+  read = readWaitingInput(ends[0]);
+  EXPECT_EQ(read.bytes, "q") << "what came before the end is read";
+  EXPECT_TRUE(read.ended);
+  close(ends[0]);
+
+  // A terminal whose other side closed: the read fails.
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  EXPECT_FALSE(readWaitingInput(slave).ended);
+  close(master);
+  EXPECT_TRUE(readWaitingInput(slave).ended);
+  close(slave);
 }
 
 }  // namespace
