@@ -288,19 +288,16 @@ void TerminalConsole::open(const FrontEndOptions&) {
                              "with --window";
   if (termName.empty()) throw std::runtime_error("TERM is not set; " + advice);
   SCREEN* screen = nullptr;
-  int startError = 0;
   {
     const SizeForCurses size(outputFd_);
-    errno = 0;
     screen = newterm(nullptr, out_, in_);
-    startError = errno;
   }
   if (screen == nullptr) {
-    // Curses says only that it failed: the type is unknown, or its description could not be
-    // read for want of a file, or there was no memory for the screen.
-    if (startError == EMFILE || startError == ENFILE || startError == ENOMEM) {
-      throw std::runtime_error("cannot set up the terminal: " + reasonFor(startError));
-    }
+    // Curses says only that it failed. Its description of the terminal may be missing, or
+    // it could not be read for want of a file to read it with.
+    const int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (probe < 0) throw std::runtime_error("cannot read the terminal's description: " + reasonFor(errno));
+    ::close(probe);
     throw std::runtime_error("the terminal type \"" + termName + "\" is not known here; " + advice);
   }
   screen_ = screen;

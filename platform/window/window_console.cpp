@@ -1,6 +1,8 @@
 #include "platform/window/window_console.hpp"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -11,7 +13,9 @@
 #include <optional>
 
 #include "platform/cp437.hpp"
+#include "platform/ending_signals.hpp"
 #include "platform/keys.hpp"
+#include "platform/utf8.hpp"
 #include "platform/audio/speaker.hpp"
 
 namespace vorlane {
@@ -31,41 +35,31 @@ constexpr const char* kFrameDumpVariable = "VORLANE_FRAME_DUMP";
 
 std::uint64_t nowMs() { return SDL_GetTicks64(); }
 
-// SDL turns SIGINT and SIGTERM into a quit event, which alone would end the program as if
-// the window had been closed. The signal is noted on the way, so SIGTERM ends it with the
-// status of a terminated program, as in the terminal.
+// Every signal that would end the process ends the game in order instead, with status
+// 128 + n as in the terminal. SDL's own handling of SIGINT and SIGTERM (a quit event, which
+// alone would read as a closed window) is set aside while the window is open.
 volatile std::sig_atomic_t gQuitSignal = 0;
-struct sigaction gSdlTerminate {};
-bool gTerminateWrapped = false;
 
-extern "C" void onTerminate(int signal) {
-  gQuitSignal = signal;
-  if (gSdlTerminate.sa_handler != SIG_DFL && gSdlTerminate.sa_handler != SIG_IGN &&
-      gSdlTerminate.sa_handler != nullptr) {
-    gSdlTerminate.sa_handler(signal);
-  }
+extern "C" void onEndingSignal(int signal) { gQuitSignal = signal; }
+
+// Xlib ends the program with status 1 and a message of its own when the display goes away
+// (its server ends, the connection breaks). The game ends as it does when its terminal goes
+// away instead: one line and status 129. SDL loads Xlib itself, so the handler is set through
+// the library it loaded, and only when it did.
+extern "C" int onDisplayGone(void*) {
+  static const char kLine[] = "vorlane: the display went away\n";
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
+  _exit(signals::exitStatusFor(SIGHUP));
 }
 
-void wrapTerminate() {
-  gQuitSignal = 0;
-  struct sigaction current {};
-  sigaction(SIGTERM, nullptr, &current);
-  // Only over SDL's own handler: a SIGTERM the user's shell ignores stays ignored.
-  if (current.sa_handler == SIG_DFL || current.sa_handler == SIG_IGN) return;
-  struct sigaction mine {};
-  mine.sa_handler = onTerminate;
-  sigemptyset(&mine.sa_mask);
-  sigaction(SIGTERM, &mine, &gSdlTerminate);
-  gTerminateWrapped = true;
+void endLikeAVanishedTerminalWhenTheDisplayDies() {
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (xlib == nullptr) return;
+  using IoErrorHandler = int (*)(void*);
+  using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+  if (auto set = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"))) set(onDisplayGone);
+  dlclose(xlib);  // SDL still holds it
 }
-
-void unwrapTerminate() {
-  if (!gTerminateWrapped) return;
-  sigaction(SIGTERM, &gSdlTerminate, nullptr);
-  gTerminateWrapped = false;
-}
-
-int quitStatus() { return gQuitSignal == SIGTERM ? 128 + SIGTERM : kWindowClosedStatus; }
 
 // SDL keeps state of its own (hints, the event queue) until SDL_Quit: the last subsystem
 // to go frees it, so nothing of SDL outlives the window.
@@ -129,43 +123,21 @@ std::string keyTextForSdlKey(std::int32_t keycode, std::uint16_t modifiers) {
   if ((modifiers & KMOD_CTRL) != 0 && keycode >= SDLK_a && keycode <= SDLK_z) {
     return keys::characterText(static_cast<char32_t>(keycode - SDLK_a + 1)).value_or("");
   }
+  // Alt with a key of the main block is one extended key, as on the PC; the keys of that
+  // block are named by what they type unshifted.
+  if ((modifiers & KMOD_ALT) != 0 && keycode > SDLK_SPACE && keycode < 0x80) {
+    return keys::altKeyText(static_cast<char32_t>(keycode)).value_or("");
+  }
   return "";
 }
 
 std::string keyBytesForText(const char* utf8) {
   std::string bytes;
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
-  while (*p != 0) {
-    // Decode one UTF-8 sequence; a malformed byte is skipped.
-    char32_t code = 0;
-    int length = 1;
-    if (*p < 0x80) {
-      code = *p;
-    } else if ((*p & 0xE0) == 0xC0) {
-      code = *p & 0x1F;
-      length = 2;
-    } else if ((*p & 0xF0) == 0xE0) {
-      code = *p & 0x0F;
-      length = 3;
-    } else if ((*p & 0xF8) == 0xF0) {
-      code = *p & 0x07;
-      length = 4;
-    } else {
-      ++p;
-      continue;
-    }
-    bool valid = true;
-    for (int i = 1; i < length; ++i) {
-      if ((p[i] & 0xC0) != 0x80) {
-        valid = false;
-        length = i;
-        break;
-      }
-      code = (code << 6) | (p[i] & 0x3F);
-    }
-    p += length;
-    if (!valid) continue;
-    if (const auto text = keys::characterText(code)) bytes += *text;
+  utf8::Decoder decoder;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p != 0; ++p) {
+    const std::optional<char32_t> code = decoder.take(*p);
+    if (!code) continue;
+    if (const auto text = keys::characterText(*code)) bytes += *text;
   }
   return bytes;
 }
@@ -176,18 +148,35 @@ WindowConsole::WindowConsole(const FrontEndOptions& options)
   // is woken for a blinking cursor, and only the cursor's cell is sent when it blinks.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // Left to itself SDL falls back to an invisible off-screen display, and the game would run
-  // where nobody sees it. Without a desktop only the console's own display is worth trying.
+  // where nobody sees it; it also tries a Wayland display that was never named, whose library
+  // then complains on stderr. Only the displays the environment names are tried, or without
+  // a desktop the console's own.
   const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
-  const bool desktop = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
-  if (!driverChosen && !desktop) SDL_SetHint(SDL_HINT_VIDEODRIVER, "KMSDRM");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    throw NoDisplay(std::string("no display to open a window on (") +
-                    (desktop ? SDL_GetError() : "DISPLAY is not set") + ")");
+  const char* x11Display = std::getenv("DISPLAY");
+  const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+  const bool desktop = x11Display != nullptr || waylandDisplay != nullptr;
+  if (!driverChosen) {
+    std::string drivers = "KMSDRM";
+    if (desktop) drivers = waylandDisplay == nullptr ? "x11" : x11Display == nullptr ? "wayland" : "wayland,x11";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
-  wrapTerminate();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::string reason = "DISPLAY is not set";
+    if (driverChosen) {
+      reason = SDL_GetError();
+    } else if (desktop) {
+      reason = "cannot reach the display";
+      if (waylandDisplay != nullptr) reason += std::string(" WAYLAND_DISPLAY=") + waylandDisplay;
+      if (x11Display != nullptr) reason += std::string(waylandDisplay != nullptr ? " or" : "") + " DISPLAY=" + x11Display;
+    }
+    throw NoDisplay("no display to open a window on (" + reason + ")");
+  }
+  gQuitSignal = 0;
+  signals::catchEnding(onEndingSignal, nullptr);
+  endLikeAVanishedTerminalWhenTheDisplayDies();
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
-    unwrapTerminate();
+    signals::restoreEnding();
     quitVideo();
     throw NoDisplay("no display to open a window on (SDL found only its " + driver + " driver)");
   }
@@ -200,7 +189,7 @@ WindowConsole::WindowConsole(const FrontEndOptions& options)
   if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
     const std::string reason = SDL_GetError();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    unwrapTerminate();
+    signals::restoreEnding();
     quitVideo();
     throw NoDisplay("no window could be opened (" + reason + ")");
   }
@@ -218,7 +207,7 @@ WindowConsole::~WindowConsole() {
   SDL_FreeSurface(canvas_);
   SDL_StopTextInput();
   SDL_DestroyWindow(window_);
-  unwrapTerminate();
+  signals::restoreEnding();
   quitVideo();
 }
 
@@ -253,7 +242,7 @@ bool WindowConsole::fullScreen() const {
 
 void WindowConsole::handleEvent(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT: throw WindowClosed{quitStatus()};
+    case SDL_QUIT: throw WindowClosed{};
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw WindowClosed{};
       if (fitPending_) fitFrameOnDisplay(event.window.event == SDL_WINDOWEVENT_EXPOSED);
@@ -272,17 +261,28 @@ void WindowConsole::handleEvent(const SDL_Event& event) {
       }
       if (sym == SDLK_c && (mod & KMOD_CTRL) != 0) throw WindowClosed{};
       std::string key = keyTextForSdlKey(sym, mod);
+      // The text an Alt key may also give is not a key of its own.
+      textOfAltKey_ = (mod & KMOD_ALT) != 0 && !key.empty();
       if (!key.empty()) queueKey(std::move(key));
       break;
     }
     case SDL_TEXTINPUT:
+      if (textOfAltKey_) {
+        textOfAltKey_ = false;
+        break;
+      }
       for (const char byte : keyBytesForText(event.text.text)) queueKey(std::string(1, byte));
       break;
     default: break;
   }
 }
 
+void WindowConsole::serviceSignals() {
+  if (gQuitSignal != 0) throw WindowClosed{signals::exitStatusFor(gQuitSignal)};
+}
+
 void WindowConsole::pumpEvents() {
+  serviceSignals();
   // Pumped once and then drained, so every event already queued is seen here even when an
   // earlier drain stopped part-way (SDL_PollEvent would stop at its own end-of-poll mark).
   SDL_PumpEvents();
@@ -296,6 +296,7 @@ void WindowConsole::waitForEvent(int ms) {
     handleEvent(event);
     pumpEvents();
   }
+  serviceSignals();
 }
 
 bool WindowConsole::cursorPhaseOn() const {

@@ -27,8 +27,8 @@ class Speaker;
 inline constexpr int kWindowClosedStatus = 130;
 
 // Thrown from a wait point when the player closes the window (or presses Ctrl+C in it), or
-// the program was told to stop (SIGTERM): the program ends like an interrupt, without the
-// companion. Carries the exit status of vorlane.
+// a signal told the program to stop (status 128 + n): the program ends like an interrupt,
+// without the companion. Carries the exit status of vorlane.
 struct WindowClosed {
   int status = kWindowClosedStatus;
 };
@@ -75,6 +75,8 @@ class WindowConsole : public Console {
 
  private:
   void handleEvent(const SDL_Event& event);
+  // Throws WindowClosed when a signal asked the program to end.
+  void serviceSignals();
   // Takes every event waiting, without blocking.
   void pumpEvents();
   // Waits up to `ms` for one event and handles it (and everything behind it).
@@ -97,6 +99,7 @@ class WindowConsole : public Console {
   double stretch_ = 1.0;
   window::Size usable_;
   bool fitPending_ = false;
+  bool textOfAltKey_ = false;  // the text input behind an Alt key is dropped
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Speaker> speaker_;
   window::Frame frame_;

@@ -347,17 +347,17 @@ TEST_F(TerminalConsoleTest, AHugeTerminalIsLaidOutOnABoundedPart) {
 }
 
 TEST_F(TerminalConsoleTest, TooFewFilesToStartIsSaidAsSuch) {
-  for (const rlim_t files : {3, 4, 5, 6, 7}) {
+  // With the terminal and three more open, the files run out at each step of the start: the
+  // pipe of signals, the terminal's own descriptors, the terminal's description.
+  for (const rlim_t files : {6, 7, 8}) {
     PseudoTerminal pty(80, 25);
     int errors[2];
     ASSERT_EQ(pipe(errors), 0);
     const pid_t child = fork();
     if (child == 0) {
-      for (int fd = 3; fd < 64; ++fd) {
-        if (fd != pty.slave() && fd != errors[1]) ::close(fd);
-      }
       dup2(pty.slave(), 0);
       dup2(errors[1], 3);
+      for (int fd = 4; fd < 1024; ++fd) ::close(fd);
       rlimit limit{files, files};
       setrlimit(RLIMIT_NOFILE, &limit);
       try {

@@ -70,6 +70,18 @@ TEST(WindowKeys, KeyPressesGiveTheGameKeyTexts) {
       // Ctrl with a letter gives its control code.
       {SDLK_a, KMOD_LCTRL, "\x01"},
       {SDLK_z, KMOD_RCTRL, "\x1a"},
+      // The grey keys give the same codes with Shift or Ctrl held, as on the PC.
+      {SDLK_UP, KMOD_LSHIFT, keys::kUp},
+      {SDLK_DOWN, KMOD_RSHIFT, keys::kDown},
+      {SDLK_LEFT, KMOD_LCTRL, keys::kLeft},
+      {SDLK_RIGHT, KMOD_LCTRL | KMOD_LSHIFT, keys::kRight},
+      // Alt with a key of the main block is one extended key, the PC's Alt code.
+      {SDLK_y, KMOD_LALT, extended(21)},
+      {SDLK_n, KMOD_RALT, extended(49)},
+      {SDLK_q, KMOD_LALT | KMOD_LSHIFT, extended(16)},
+      {SDLK_1, KMOD_LALT, extended(120)},
+      {SDLK_LEFTBRACKET, KMOD_LALT, extended(26)},
+      {SDLK_SPACE, KMOD_LALT, ""},  // its text input gives the space
   };
   for (const KeyCase& c : cases) {
     EXPECT_EQ(keyTextForSdlKey(c.keycode, c.modifiers), c.expected)
@@ -85,6 +97,7 @@ TEST(WindowKeys, TextInputKeepsCaseAndMapsToThePcCharacterSet) {
   EXPECT_EQ(keyBytesForText("\xC2\xA3"), "\x9C");      // £
   EXPECT_EQ(keyBytesForText("\xE2\x82\xAC"), "");      // € is not in the PC character set
   EXPECT_EQ(keyBytesForText("\xC3" "a"), "a");         // a broken sequence is skipped
+  EXPECT_EQ(keyBytesForText("\xE9q\xC0\xAFn"), "qn");   // Latin-1 and overlong bytes too
   EXPECT_EQ(keyBytesForText(""), "");
 }
 
@@ -134,6 +147,17 @@ TEST_F(WindowConsoleTest, KeysTypedAheadArriveInOrder) {
   EXPECT_EQ(console.pollKey(), "");
 }
 
+TEST_F(WindowConsoleTest, AnAltKeyIsOneExtendedKeyAndItsTextNoKey) {
+  WindowConsole console(FrontEndOptions{});
+  pushKey(SDLK_y, KMOD_LALT);
+  pushText("y");  // what the system may also send for it
+  pushKey(SDLK_n);
+  pushText("n");
+  EXPECT_EQ(console.pollKey(), extended(21));
+  EXPECT_EQ(console.pollKey(), "n");
+  EXPECT_EQ(console.pollKey(), "");
+}
+
 TEST_F(WindowConsoleTest, AltEnterTogglesFullScreen) {
   WindowConsole console(FrontEndOptions{});
   ASSERT_FALSE(console.fullScreen());
@@ -180,7 +204,9 @@ TEST_F(WindowConsoleTest, SignalsEndTheProgramWithTheirStatus) {
   const struct {
     int signal;
     int status;
-  } cases[] = {{SIGINT, kWindowClosedStatus}, {SIGTERM, 128 + SIGTERM}};
+  } cases[] = {{SIGINT, kWindowClosedStatus}, {SIGTERM, 128 + SIGTERM}, {SIGHUP, 128 + SIGHUP},
+               {SIGQUIT, 128 + SIGQUIT},     {SIGUSR1, 128 + SIGUSR1},  {SIGPIPE, 128 + SIGPIPE},
+               {SIGALRM, 128 + SIGALRM}};
   for (const auto& c : cases) {
     WindowConsole console(FrontEndOptions{});
     std::raise(c.signal);
