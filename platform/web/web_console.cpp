@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/audio/speaker_voice.hpp"
+#include "platform/keys.hpp"
 #include "platform/web/web_keys.hpp"
 
 namespace vorlane {
@@ -50,7 +51,7 @@ bool WebConsole::namedKey(std::string_view name, bool shift) {
 }
 
 bool WebConsole::characterKey(char32_t ch) {
-  auto text = web::characterKeyText(ch);
+  auto text = keys::characterText(ch);
   if (!text) return false;
   queueKey(std::move(*text));
   return true;

@@ -35,6 +35,4 @@ std::optional<std::string> namedKeyText(std::string_view name, bool shift) {
   return std::nullopt;
 }
 
-std::optional<std::string> characterKeyText(char32_t ch) { return keys::characterText(ch); }
-
 }  // namespace vorlane::web

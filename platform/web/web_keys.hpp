@@ -1,5 +1,5 @@
-// The browser's keys in the game's key texts, through the shared key table: a named key of
-// KeyboardEvent.key ("ArrowUp", "Enter", "F1", ...) or a typed character.
+// The browser's named keys (KeyboardEvent.key: "ArrowUp", "Enter", "F1", ...) in the game's
+// key texts, through the shared key table.
 #pragma once
 
 #include <optional>
@@ -9,10 +9,8 @@
 namespace vorlane::web {
 
 // The key text for a browser key name that is not a character; nullopt for names the PC
-// keyboard has no key for (modifiers alone, media keys, "Unidentified", ...).
+// keyboard has no key for (modifiers alone, media keys, "Unidentified", ...). Typed
+// characters go through keys::characterText.
 std::optional<std::string> namedKeyText(std::string_view name, bool shift);
-
-// The key text for a typed character (a Unicode code point).
-std::optional<std::string> characterKeyText(char32_t ch);
 
 }  // namespace vorlane::web
