@@ -1,6 +1,7 @@
 #include "app/companion.hpp"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -20,7 +21,12 @@ std::optional<std::string> findCompanion(const std::string& name, const char* co
   std::string fileName;
   for (char c : name) fileName += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   std::string path = directory + "/" + fileName;
-  if (access(path.c_str(), F_OK) != 0) return std::nullopt;
+  // Only an executable file counts as installed: a directory, a FIFO or a file that cannot
+  // be run of that name is something else that happens to lie there.
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || access(path.c_str(), X_OK) != 0) {
+    return std::nullopt;
+  }
   return path;
 }
 

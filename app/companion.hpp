@@ -10,8 +10,10 @@ namespace vorlane {
 inline constexpr const char* kCompanionVariable = "VORLANE_COMPANION";
 
 // Where the companion program that `name` stands for is: the path `configured` names when it
-// is set and not empty (used as given, whether or not it exists), or else the file named
-// `name` in lower case inside `programDirectory` when one is there. Nothing when neither is.
+// is set and not empty (used as given, whether or not it exists), or else the executable file
+// named `name` in lower case inside `programDirectory` when one is there (anything else of that
+// name, a directory, a FIFO, a file that cannot be run, is not a companion). Nothing when
+// neither is.
 std::optional<std::string> findCompanion(const std::string& name, const char* configured,
                                          const std::string& programDirectory);
 

@@ -125,13 +125,57 @@ Layout layoutFor(ScreenMode mode, int terminalColumns, int terminalLines) {
   return layout;
 }
 
+namespace {
+
+// The words of `text` in lines of at most `width` characters; a word longer than a line is
+// cut over several.
+std::vector<std::string> wrapped(const std::string& text, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) <= width) {
+      line += ' ' + word;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    while (static_cast<int>(word.size()) > width) {
+      lines.push_back(word.substr(0, width));
+      word.erase(0, width);
+    }
+    line = word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
 std::vector<std::string> tooSmallNotice(int terminalColumns, int terminalLines) {
-  return {
-      "VORLANE needs a terminal of at least " + std::to_string(kNeededColumns) + "x" +
-          std::to_string(kNeededLines) + ".",
-      "This one is " + std::to_string(terminalColumns) + "x" + std::to_string(terminalLines) + ".",
-      "Please make it larger: the game waits.",
+  const std::string needed = std::to_string(kNeededColumns) + "x" + std::to_string(kNeededLines);
+  const std::string shown = std::to_string(terminalColumns) + "x" + std::to_string(terminalLines);
+  // The whole notice where it fits, wrapped to the width; in a smaller terminal a shorter one,
+  // so that both sizes always show.
+  const std::vector<std::vector<std::string>> notices = {
+      {"VORLANE needs a terminal of at least " + needed + ".", "This one is " + shown + ".",
+       "Please make it larger: the game waits."},
+      {"VORLANE needs at least " + needed + ".", "This one is " + shown + "."},
+      {"Needs " + needed + ", has " + shown + "."},
+      {needed + " " + shown},
   };
+  std::vector<std::string> lines;
+  for (const std::vector<std::string>& notice : notices) {
+    lines.clear();
+    for (const std::string& sentence : notice) {
+      for (std::string& line : wrapped(sentence, std::max(1, terminalColumns))) lines.push_back(std::move(line));
+    }
+    if (static_cast<int>(lines.size()) <= terminalLines) break;
+  }
+  return lines;
 }
 
 std::vector<TerminalCell> composeScreen(const VideoMemory& video, int terminalColumns, int terminalLines) {
@@ -139,7 +183,7 @@ std::vector<TerminalCell> composeScreen(const VideoMemory& video, int terminalCo
   const Layout layout = layoutFor(video.mode(), terminalColumns, terminalLines);
   std::vector<TerminalCell> cells(static_cast<std::size_t>(terminalColumns) * terminalLines);
   if (layout.tooSmall) {
-    // Light grey on black, each line centred and cut to the width.
+    // Light grey on black, each line centred.
     const std::vector<std::string> notice = tooSmallNotice(terminalColumns, terminalLines);
     const int first = std::max(0, (terminalLines - static_cast<int>(notice.size())) / 2);
     for (std::size_t i = 0; i < notice.size() && first + static_cast<int>(i) < terminalLines; ++i) {

@@ -130,6 +130,30 @@ TEST_F(CompanionTest, FindsTheConfiguredPathFirstThenTheProgramBesideTheGame) {
   }
 }
 
+TEST_F(CompanionTest, OnlyAnExecutableFileBesideTheGameIsACompanion) {
+  const fs::path real = dir_ / "real";
+  writeFile(real, "#!/bin/sh\n", kExecutable);
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    bool found;
+  };
+  const Case cases[] = {
+      {"an executable file", [](const fs::path& p) { writeFile(p, "#!/bin/sh\n", kExecutable); }, true},
+      {"a link to an executable file", [&](const fs::path& p) { fs::create_symlink(real, p); }, true},
+      {"a file that is not executable", [](const fs::path& p) { writeFile(p, "#!/bin/sh\n", kNotExecutable); }, false},
+      {"a directory", [](const fs::path& p) { fs::create_directory(p); }, false},
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0700), 0); }, false},
+  };
+  for (const Case& c : cases) {
+    const fs::path directory = dir_ / "game";
+    fs::remove_all(directory);
+    fs::create_directory(directory);
+    c.make(directory / "lobbyrun");
+    EXPECT_EQ(findCompanion("LOBBYRUN", nullptr, directory.string()).has_value(), c.found) << c.what;
+  }
+}
+
 TEST_F(CompanionTest, ProgramDirectoryHoldsTheRunningTestProgram) {
   const std::string directory = programDirectory();
   ASSERT_FALSE(directory.empty());

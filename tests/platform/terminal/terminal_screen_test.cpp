@@ -104,9 +104,29 @@ TEST(TerminalScreen, TooSmallShowsANoticeWithBothSizes) {
   EXPECT_NE(text.find("needs a terminal of at least 80x24"), std::string::npos) << text;
   EXPECT_NE(text.find("This one is 60x20"), std::string::npos) << text;
   EXPECT_EQ(text.find("xyzzy"), std::string::npos) << text;
-  // Narrower than the notice: cut, never outside the terminal.
-  EXPECT_EQ(composeScreen(video, 10, 3).size(), 30u);
   EXPECT_TRUE(composeScreen(video, 0, 0).empty());
+}
+
+TEST(TerminalScreen, TheTooSmallNoticeWrapsSoBothSizesAlwaysShow) {
+  const struct {
+    int columns, lines;
+    std::vector<std::string> notice;
+  } cases[] = {
+      {30, 10,
+       {"VORLANE needs a terminal of at", "least 80x24.", "This one is 30x10.", "Please make it larger: the", "game waits."}},
+      {20, 4, {"VORLANE needs at", "least 80x24.", "This one is 20x4."}},
+      {12, 3, {"Needs 80x24,", "has 12x3."}},
+      {5, 2, {"80x24", "5x2"}},
+      {3, 5, {"80x", "24", "3x5"}},  // sizes cut over lines where no line holds them
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(tooSmallNotice(c.columns, c.lines), c.notice) << c.columns << "x" << c.lines;
+  }
+  // Centred, and never outside the terminal.
+  VideoMemory video;
+  const std::string text = dump(composeScreen(video, 30, 10), 30);
+  EXPECT_NE(text.find("\n      This one is 30x10.      |"), std::string::npos) << text;
+  EXPECT_EQ(composeScreen(video, 10, 3).size(), 30u);
 }
 
 TEST(TerminalScreen, GraphicsKeepsThinLinesAndShowsTextAsCharacters) {
