@@ -35,9 +35,7 @@ struct Frame {
   std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
-inline constexpr std::uint32_t packRgb(palette::Rgb c) {
-  return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
-}
+using palette::packRgb;
 
 int glyphWidth(bool narrowGlyphs);
 // The screen proper: 720 or 640 wide, 400 high. Graphics is centred in the same area, so

@@ -36,8 +36,9 @@ bool isLight(int colour) {
 
 }  // namespace
 
-ColourDepth depthFor(int colours, bool monochromeWanted) {
+ColourDepth depthFor(int colours, bool monochromeWanted, bool rgb) {
   if (monochromeWanted || colours < 8) return ColourDepth::Monochrome;
+  if (rgb || colours > 256) return ColourDepth::Direct;
   if (colours >= 256) return ColourDepth::Xterm256;
   if (colours >= 16) return ColourDepth::Sixteen;
   return ColourDepth::Eight;
@@ -61,6 +62,11 @@ CellStyle styleFor(int fg, int bg, ColourDepth depth) {
   bg &= 15;
   CellStyle style;
   switch (depth) {
+    case ColourDepth::Direct:
+      // Black is 0, which such a terminal's description sends as its own black.
+      style.fg = static_cast<int>(palette::packRgb(palette::kText[fg]));
+      style.bg = static_cast<int>(palette::packRgb(palette::kText[bg]));
+      break;
     case ColourDepth::Xterm256: {
       // Every cell of every present asks; the search runs once per colour.
       static const std::array<int, 16> kNearest = [] {

@@ -5,16 +5,20 @@
 
 namespace vorlane::terminal {
 
-enum class ColourDepth { Monochrome, Eight, Sixteen, Xterm256 };
+// Direct: the terminal takes any RGB colour (its colour numbers are 0xRRGGBB), so the VGA
+// colours are sent exactly.
+enum class ColourDepth { Monochrome, Eight, Sixteen, Xterm256, Direct };
 
-// The depth to use for a terminal reporting `colours` colours (0 without colour).
-ColourDepth depthFor(int colours, bool monochromeWanted);
+// The depth to use for a terminal reporting `colours` colours (0 without colour); `rgb` is
+// its description's RGB flag, which marks direct colour.
+ColourDepth depthFor(int colours, bool monochromeWanted, bool rgb = false);
 
 // The xterm-256 entry nearest to a colour, from the fixed part of that palette (16..255),
 // whose entries do not change with the terminal's theme.
 int nearestXterm256(palette::Rgb colour);
 
-// How one cell with text colours fg and bg (0..15) is sent: terminal colour numbers
+// How one cell with text colours fg and bg (0..15) is sent: terminal colour numbers (RGB
+// values in direct colour)
 // (-1 where no colour is used) and the attributes that stand in for what the depth lacks.
 struct CellStyle {
   int fg = -1;

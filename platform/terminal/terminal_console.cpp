@@ -340,7 +340,8 @@ void TerminalConsole::open(const FrontEndOptions&) {
     start_color();
     use_default_colors();  // spares resetting pair 0 to white on black after every update
   }
-  depth_ = terminal::depthFor(has_colors() ? COLORS : 0, monochromeWanted_);
+  depth_ = terminal::depthFor(has_colors() ? COLORS : 0, monochromeWanted_,
+                              tigetflag(const_cast<char*>("RGB")) > 0);
 }
 
 void TerminalConsole::close() {

@@ -153,7 +153,8 @@ class Pane:
         return int(out.split()[0])
 
     def colours(self, n):
-        """The (fg, bg) of each cell of row n as the pane renders it (xterm-256 numbers).
+        """The (fg, bg) of each cell of row n as the pane renders it: palette numbers (the
+        xterm-256 ones, 0..15 also for the ANSI codes), or "#RRGGBB" for a direct colour.
         tmux carries the colours on from one captured row to the next."""
         rows = self.tmux("capture-pane", "-p", "-e", "-N", "-t", "e2e").split("\n")
         fg, bg = None, None
@@ -178,6 +179,17 @@ class Pane:
                         else:
                             bg = params[k + 2]
                         k += 2
+                    elif p in (38, 48) and k + 4 < len(params) and params[k + 1] == 2:
+                        colour = "#%02X%02X%02X" % tuple(params[k + 2:k + 5])
+                        if p == 38:
+                            fg = colour
+                        else:
+                            bg = colour
+                        k += 4
+                    elif 30 <= p <= 37 or 90 <= p <= 97:
+                        fg = p - 30 if p < 90 else p - 82
+                    elif 40 <= p <= 47 or 100 <= p <= 107:
+                        bg = p - 40 if p < 100 else p - 92
                     elif p == 39:
                         fg = None
                     elif p == 49:
@@ -275,6 +287,44 @@ def check_board(pane):
         expect(pane.colours(2)[42] == (16, 248), "a card frame is %r" % (pane.colours(2)[42],), pane)
 
     eventually(board)
+
+
+def case_direct(binary):
+    # A direct-colour terminal (its description has the RGB flag and 2^24 colours) gets the
+    # VGA colours themselves; black is its own black (colour 0), as its description sends it.
+    pane = Pane(binary, 80, 25, env="TERM=xterm-direct")
+    try:
+        through_title(pane)
+        pane.keys("n")
+        pane.wait_for("Do you need instructions? Y=Yes N=No")
+        pane.keys("n")
+        pane.wait_for("48 cards left")
+
+        def cell(row, column):
+            cells = pane.colours(row)
+            return cells[column] if column < len(cells) else None
+
+        def board():
+            # (Rows left blank are erased in the background colour, which tmux does not capture.)
+            expect(cell(1, 0) == ("#AAAAAA", "#0000AA"), "the board is %r" % (cell(1, 0),), pane)
+            expect(cell(3, 5) == ("#AA5500", "#555555"), "the reminder box is %r" % (cell(3, 5),), pane)
+            expect(cell(2, 42) == (0, "#AAAAAA"), "a card frame is %r" % (cell(2, 42),), pane)
+
+        eventually(board)
+        # Deal until a heart or a diamond shows, and read its colours.
+        for deal in range(8):
+            text = pane.screen()
+            red = [(r, c) for r, line in enumerate(text[:24], start=1) for c, ch in enumerate(line) if ch in "♥♦"]
+            if red:
+                break
+            pane.keys("Enter")
+            pane.wait_for("%d cards left" % (44 - 4 * deal))
+        expect(red, "no heart or diamond in eight deals", pane)
+        row, column = red[0]
+        expect(cell(row, column) == ("#AA0000", "#AAAAAA"), "a red suit is %r" % (cell(row, column),), pane)
+        quit_and_leave(pane)
+    finally:
+        pane.close()
 
 
 def quit_and_leave(pane):
@@ -488,7 +538,7 @@ def main():
     binary, case = os.path.abspath(sys.argv[1]), sys.argv[2]
     try:
         {"play": case_play, "sigterm": case_sigterm, "interrupt": case_interrupt, "suspend": case_suspend, "resize": case_resize,
-         "options": case_options}[case](binary)
+         "options": case_options, "direct": case_direct}[case](binary)
     except Failure as failure:
         print("FAIL:", failure)
         return 1

@@ -24,6 +24,17 @@ TEST(TerminalColours, SixteenColoursInCgaOrder) {
   }
 }
 
+TEST(TerminalColours, DirectColourSendsTheVgaColoursThemselves) {
+  const int rgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                       0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  for (int colour = 0; colour < 16; ++colour) {
+    const CellStyle style = styleFor(colour, 15 - colour, ColourDepth::Direct);
+    EXPECT_EQ(style.fg, rgb[colour]) << colour;
+    EXPECT_EQ(style.bg, rgb[15 - colour]) << colour;
+    EXPECT_FALSE(style.bold || style.reverse || style.blank);
+  }
+}
+
 TEST(TerminalColours, EightColoursUseBoldAndDarkTwins) {
   EXPECT_EQ(styleFor(14, 1, ColourDepth::Eight), (CellStyle{3, 4, true, false, false}));   // yellow on blue
   EXPECT_EQ(styleFor(6, 8, ColourDepth::Eight), (CellStyle{3, 0, false, false, false}));   // brown on dark grey
@@ -48,8 +59,12 @@ TEST(TerminalColours, DepthFromTheTerminalAndTheWish) {
   EXPECT_EQ(depthFor(16, false), ColourDepth::Sixteen);
   EXPECT_EQ(depthFor(88, false), ColourDepth::Sixteen);
   EXPECT_EQ(depthFor(256, false), ColourDepth::Xterm256);
-  EXPECT_EQ(depthFor(1 << 24, false), ColourDepth::Xterm256);
+  // Direct colour: more colours than a palette holds, or the description's RGB flag.
+  EXPECT_EQ(depthFor(1 << 24, false), ColourDepth::Direct);
+  EXPECT_EQ(depthFor(257, false), ColourDepth::Direct);
+  EXPECT_EQ(depthFor(256, false, true), ColourDepth::Direct);
   EXPECT_EQ(depthFor(256, true), ColourDepth::Monochrome);
+  EXPECT_EQ(depthFor(1 << 24, true, true), ColourDepth::Monochrome);
 }
 
 }  // namespace

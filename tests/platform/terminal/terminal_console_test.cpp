@@ -130,6 +130,8 @@ TEST_F(TerminalConsoleTest, MonochromeWhenAskedOrWithoutColours) {
     int equipment;
   } cases[] = {
       {"xterm-256color", false, terminal::ColourDepth::Xterm256, kEquipmentColor},
+      {"xterm-direct", false, terminal::ColourDepth::Direct, kEquipmentColor},
+      {"xterm-direct", true, terminal::ColourDepth::Monochrome, kEquipmentMonochrome},
       {"xterm", false, terminal::ColourDepth::Eight, kEquipmentColor},
       {"xterm-mono", false, terminal::ColourDepth::Monochrome, kEquipmentMonochrome},
       {"xterm-256color", true, terminal::ColourDepth::Monochrome, kEquipmentMonochrome},
@@ -143,6 +145,25 @@ TEST_F(TerminalConsoleTest, MonochromeWhenAskedOrWithoutColours) {
     EXPECT_EQ(console.colourDepth(), c.depth) << c.term;
     EXPECT_EQ(console.equipmentByte(), c.equipment) << c.term;
   }
+}
+
+TEST_F(TerminalConsoleTest, DirectColourTerminalGetsTheVgaColoursAsRgb) {
+  setenv("TERM", "xterm-direct", 1);
+  PseudoTerminal pty(80, 25);
+  TerminalConsole console({}, pty.slave(), pty.slave(), quiet());
+  console.setColor(4, 7, 1);
+  console.locate(3, 44, 0);
+  console.writeText("\x03");  // a heart on a card's face
+  console.setColor(6, 8);
+  console.writeText("P");     // the reminder box
+  console.pollKey();
+  const std::string sent = pty.drain();
+  for (const char* colour : {"38:2::170:0:0", "48:2::170:170:170", "38:2::170:85:0", "48:2::85:85:85"}) {
+    EXPECT_NE(sent.find(colour), std::string::npos) << colour << " in " << ::testing::PrintToString(sent);
+  }
+  // Not the xterm-256 indexes, which such a terminal would take for RGB values.
+  EXPECT_EQ(sent.find("38;5;"), std::string::npos);
+  EXPECT_EQ(sent.find("48:2::0:0:19"), std::string::npos);
 }
 
 TEST_F(TerminalConsoleTest, EverySignalThatWouldEndTheProgramEndsItWithTheTerminalRestored) {
