@@ -83,7 +83,8 @@ std::string zlibStored(const std::string& raw) {
     out.append(raw, offset, length);
     offset += length;
   } while (offset < raw.size());
-  std::uint32_t a = 1, b = 0;
+  std::uint32_t a = 1;
+  std::uint32_t b = 0;
   for (unsigned char byte : raw) {
     a = (a + byte) % 65521;
     b = (b + a) % 65521;

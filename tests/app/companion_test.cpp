@@ -83,7 +83,7 @@ class CompanionTest : public ::testing::Test {
   // A companion that records its argument count, its argv[0] and one variable of its
   // environment, then ends with kCompanionStatus.
   fs::path recordingCompanion(const std::string& fileName) {
-    const fs::path path = dir_ / fileName;
+    fs::path path = dir_ / fileName;
     writeFile(path,
               "#!/bin/sh\nprintf '%s|%s|%s' \"$#\" \"$0\" \"$VORLANE_TEST_MARK\" > '" + marker_.string() +
                   "'\nexit " + std::to_string(kCompanionStatus) + "\n",

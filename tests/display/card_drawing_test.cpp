@@ -216,7 +216,8 @@ TEST(CardDrawing, EveryCardWritesExactlyItsFortyNineCells) {
         for (int column = 1; column <= 80; ++column) {
           const bool inside = row >= 18 && row <= 24 && column >= 67 && column <= 73;
           const Cell& cell = f.console.cell(row, column);
-          if (!inside && cell.fg == 5 && cell.bg == 3 && cell.ch == (row == 25 ? ' ' : 'X')) ++untouched;
+          const std::uint8_t written = row == 25 ? ' ' : 'X';
+          if (!inside && cell.fg == 5 && cell.bg == 3 && cell.ch == written) ++untouched;
         }
       }
       EXPECT_EQ(untouched, 80 * 25 - 49) << "rank " << rank << " suit " << suit << "\n" << f.console.dump();

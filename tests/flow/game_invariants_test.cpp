@@ -138,7 +138,7 @@ class Referee {
       }
     }
     for (const CardCode code : dealt) {
-      if (!onBoard.count(code)) gone_.insert(code);
+      if (!onBoard.contains(code)) gone_.insert(code);
     }
   }
 

@@ -70,7 +70,8 @@ class TerminalModel {
   TerminalModel() : vt_(vterm_new(kLines, kColumns)) {
     vterm_set_utf8(vt_, 1);
     // Answers to queries would go back to the program; nobody reads them here.
-    vterm_output_set_callback(vt_, [](const char*, size_t, void*) {}, nullptr);
+    vterm_output_set_callback(
+        vt_, [](const char*, size_t, void*) {}, nullptr);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
@@ -120,8 +121,7 @@ class ScreenSide {
       throw std::runtime_error("cannot write the mark");
     }
     std::unique_lock lock(mutex_);
-    if (!arrived_.wait_for(lock, std::chrono::seconds(60),
-                           [&] { return bytes_.find(mark) != std::string::npos; })) {
+    if (!arrived_.wait_for(lock, std::chrono::seconds(60), [&] { return bytes_.find(mark) != std::string::npos; })) {
       throw std::runtime_error("the mark never arrived");
     }
     const std::size_t at = bytes_.find(mark);
@@ -307,7 +307,8 @@ TEST_F(TerminalReplayTest, TheChangedCellsOfEveryWaitShowWhatAFullRedrawShows) {
   EXPECT_EQ(at(seen[0].shown, 1, 46), U'\u2193');
   EXPECT_EQ(at(seen[1].shown, 1, 54), U'\u2193');
   for (int row = 2; row <= 8; ++row) {
-    for (int column = 51; column <= 57; ++column) EXPECT_EQ(at(seen[2].shown, row, column), U' ') << row << "," << column;
+    for (int column = 51; column <= 57; ++column)
+      EXPECT_EQ(at(seen[2].shown, row, column), U' ') << row << "," << column;
   }
   EXPECT_EQ(at(seen[7].shown, 3, 52), U'2');
   EXPECT_EQ(at(seen[7].shown, 3, 53), U'\u2666');
