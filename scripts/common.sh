@@ -10,6 +10,8 @@ VORLANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev libsdl2-
 # tools that check the package, the man page and the desktop entry.
 VORLANE_TEST_PACKAGES=(tmux ncurses-term xvfb openbox xdotool x11-apps x11-utils imagemagick sox python3
   procps dpkg-dev file man-db desktop-file-utils)
+# The formatter and linter that scripts/check-style runs on the changed code.
+VORLANE_TEST_PACKAGES+=(clang-format clang-tidy)
 # The web page: emscripten builds it, and its tests drive chromium headless.
 VORLANE_WEB_PACKAGES=(emscripten)
 VORLANE_WEB_TEST_PACKAGES=(chromium)
