@@ -506,18 +506,25 @@ async function caseFigures(chromium, site, options) {
     await player.untilWaiting();
     let screen = await player.press('Space');
     check(screen.has('Do you want sound?'), 'no sound question');
-    await player.page.waitForTimeout(1000);
+    // The audio, started by the key, rests after a second without tones.
+    await player.page.waitForTimeout(2000);
     const waiting = await rendererCpu(player.page);
     check(await player.probe('waitingForKey'), 'the program stopped waiting at the question');
+    // At the board the cursor is hidden: nothing of the page moves while the player thinks.
+    await player.press('n');
+    screen = await player.press('n');
+    check(screen.has('48 cards left'), 'no board after the questions');
+    await player.page.waitForTimeout(2000);
+    const atBoard = await rendererCpu(player.page);
     const sizes = Object.fromEntries(['vorlane.wasm', 'vorlane.js', 'index.html']
       .map((name) => [name, fs.statSync(path.join(options.siteDir, name)).size]));
     console.log(`  page load to first frame: ${firstFrame.toFixed(0)} ms`);
     console.log(`  renderer CPU while waiting at the sound question: ${waiting.toFixed(2)} % of a core ` +
-      `(an empty page: ${floor.toFixed(2)} %)`);
+      `with its blinking cursor, ${atBoard.toFixed(2)} % at the board (an empty page: ${floor.toFixed(2)} %)`);
     console.log(`  sizes: vorlane.wasm ${sizes['vorlane.wasm']} bytes, vorlane.js ${sizes['vorlane.js']} bytes, ` +
       `index.html ${sizes['index.html']} bytes`);
     // Generous: only a spinning wait comes near it.
-    check(waiting < 20, `${waiting.toFixed(1)} % of a core while waiting at a question`);
+    check(waiting < 20 && atBoard < 20, `${waiting.toFixed(1)} % and ${atBoard.toFixed(1)} % of a core while waiting`);
   });
 }
 
