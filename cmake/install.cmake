@@ -7,8 +7,9 @@ set(VORLANE_MAINTAINER "VORLANE developers <vorlane@example.org>" CACHE STRING "
 
 # The icon is the game's own king of hearts, drawn by the game's code at build time.
 set(VORLANE_ICON_SIZES 64 128 256)
+find_package(PNG REQUIRED)
 add_executable(vorlane_icongen ${CMAKE_SOURCE_DIR}/tools/icon_generator.cpp)
-target_link_libraries(vorlane_icongen PRIVATE vorlane_display vorlane_options)
+target_link_libraries(vorlane_icongen PRIVATE vorlane_display vorlane_options PNG::PNG)
 set(VORLANE_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 set(VORLANE_ICONS "")
 foreach(size IN LISTS VORLANE_ICON_SIZES)
@@ -31,9 +32,26 @@ add_custom_command(
   DEPENDS ${CMAKE_SOURCE_DIR}/docs/vorlane.6
   COMMENT "Compressing the manual page"
   VERBATIM)
-add_custom_target(vorlane_install_files ALL DEPENDS ${VORLANE_ICONS} ${VORLANE_MAN_PAGE})
+# The changelog of a native package, compressed as Debian wants it.
+set(VORLANE_CHANGELOG ${CMAKE_BINARY_DIR}/docs/changelog.gz)
+add_custom_command(
+  OUTPUT ${VORLANE_CHANGELOG}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/docs
+  COMMAND sh -c "gzip -9 -n -c \"$0\" > \"$1\"" ${CMAKE_SOURCE_DIR}/docs/changelog ${VORLANE_CHANGELOG}
+  DEPENDS ${CMAKE_SOURCE_DIR}/docs/changelog
+  COMMENT "Compressing the changelog"
+  VERBATIM)
+add_custom_target(vorlane_install_files ALL DEPENDS ${VORLANE_ICONS} ${VORLANE_MAN_PAGE} ${VORLANE_CHANGELOG})
 
 install(TARGETS vorlane RUNTIME DESTINATION ${VORLANE_INSTALL_GAMESDIR})
+# As Debian's packaging strips a program: besides the symbols (CPACK_STRIP_FILES below), the
+# compiler's notes, which only tell how it was built.
+if(CMAKE_STRIP)
+  install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${VORLANE_INSTALL_GAMESDIR}/vorlane\" COMMAND_ERROR_IS_FATAL ANY)")
+endif()
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+install(FILES ${VORLANE_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${VORLANE_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/vorlane.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
 foreach(size IN LISTS VORLANE_ICON_SIZES)

@@ -4,12 +4,12 @@
 # What building and playing need (the default build configures the tests too: GoogleTest, and
 # libvterm, the terminal emulator the terminal's updates are replayed into).
 VORLANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev
-  libfreetype-dev fonts-pc libgtest-dev libvterm-dev)
+  libfreetype-dev libpng-dev fonts-pc libgtest-dev libvterm-dev)
 # What the tests need besides: tmux and more terminal descriptions (xterm-direct) for the
 # terminal, a headless X display, a window manager and key presses for the window, and the
 # tools that check the package, the man page and the desktop entry.
 VORLANE_TEST_PACKAGES=(tmux ncurses-term xvfb openbox xdotool x11-apps x11-utils imagemagick sox python3
-  procps dpkg-dev file man-db desktop-file-utils)
+  procps dpkg-dev file lintian man-db desktop-file-utils)
 # The formatter and linter that scripts/check-style runs on the changed code.
 VORLANE_TEST_PACKAGES+=(clang-format clang-tidy)
 # The web page: emscripten builds it, and its tests drive chromium headless.

@@ -1,10 +1,12 @@
 // Draws the game's icon at build time: the king of hearts exactly as the game paints it,
 // its 7x7 text cells rendered with the 8x8 font and the text colours, on a transparent
-// square. Writes one PNG per size: icon_generator OUTPUT_DIR SIZE...
-#include <algorithm>
+// square. Writes one PNG per size through libpng: icon_generator OUTPUT_DIR SIZE...
+#include <png.h>
+
+#include <csetjmp>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -48,76 +50,38 @@ std::vector<std::uint8_t> renderCard() {
   return pixels;
 }
 
-std::uint32_t crc32(const std::string& bytes) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char byte : bytes) {
-    crc ^= byte;
-    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return ~crc;
-}
-
-void putBig32(std::string& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((value >> shift) & 0xFF);
-}
-
-void putChunk(std::string& png, const char* type, const std::string& data) {
-  putBig32(png, static_cast<std::uint32_t>(data.size()));
-  const std::string body = std::string(type, 4) + data;
-  png += body;
-  putBig32(png, crc32(body));
-}
-
-// A zlib stream of stored (uncompressed) blocks: the icons are small, and this needs no library.
-std::string zlibStored(const std::string& raw) {
-  std::string out = "\x78\x01";
-  std::size_t offset = 0;
-  do {
-    const std::size_t length = std::min<std::size_t>(raw.size() - offset, 65535);
-    const bool last = offset + length == raw.size();
-    out += static_cast<char>(last ? 1 : 0);
-    out += static_cast<char>(length & 0xFF);
-    out += static_cast<char>(length >> 8);
-    out += static_cast<char>(~length & 0xFF);
-    out += static_cast<char>((~length >> 8) & 0xFF);
-    out.append(raw, offset, length);
-    offset += length;
-  } while (offset < raw.size());
-  std::uint32_t a = 1;
-  std::uint32_t b = 0;
-  for (unsigned char byte : raw) {
-    a = (a + byte) % 65521;
-    b = (b + a) % 65521;
-  }
-  putBig32(out, (b << 16) | a);
-  return out;
-}
-
-// An 8-bit indexed PNG of the base picture scaled by whole pixels to `size`.
-std::string encodePng(const std::vector<std::uint8_t>& base, int size) {
+// Writes an 8-bit indexed PNG of the base picture scaled by whole pixels to `size`, at
+// libpng's strongest compression; false when it cannot be written.
+bool writePng(const std::vector<std::uint8_t>& base, int size, const std::string& path) {
+  // Everything with a destructor lives outside the part that libpng may leave by longjmp.
+  std::vector<png_color> colours(1, png_color{0, 0, 0});  // index 0: transparent
+  for (const vorlane::palette::Rgb& rgb : vorlane::palette::kText) colours.push_back(png_color{rgb.r, rgb.g, rgb.b});
+  const png_byte alpha[1] = {0};
+  std::vector<png_byte> row(static_cast<std::size_t>(size));
   const int scale = size / kBaseSize;
-  std::string png = "\x89PNG\r\n\x1a\n";
-  std::string header;
-  putBig32(header, static_cast<std::uint32_t>(size));
-  putBig32(header, static_cast<std::uint32_t>(size));
-  header += std::string("\x08\x03\x00\x00\x00", 5);  // 8 bits, indexed, deflate, no filter, no interlace
-  putChunk(png, "IHDR", header);
-  std::string colours(3, '\0');  // index 0: transparent
-  for (const vorlane::palette::Rgb& rgb : vorlane::palette::kText) {
-    colours += static_cast<char>(rgb.r);
-    colours += static_cast<char>(rgb.g);
-    colours += static_cast<char>(rgb.b);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return false;
   }
-  putChunk(png, "PLTE", colours);
-  putChunk(png, "tRNS", std::string(1, '\0'));
-  std::string raw;
+  png_init_io(png, file);
+  png_set_compression_level(png, 9);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(size), static_cast<png_uint_32>(size), 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_PLTE(png, info, colours.data(), static_cast<int>(colours.size()));
+  png_set_tRNS(png, info, alpha, 1, nullptr);
+  png_write_info(png, info);
   for (int y = 0; y < size; ++y) {
-    raw += '\0';  // filter type none
-    for (int x = 0; x < size; ++x) raw += static_cast<char>(base[(y / scale) * kBaseSize + x / scale]);
+    for (int x = 0; x < size; ++x) row[x] = base[(y / scale) * kBaseSize + x / scale];
+    png_write_row(png, row.data());
   }
-  putChunk(png, "IDAT", zlibStored(raw));
-  putChunk(png, "IEND", "");
-  return png;
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(file) == 0;
 }
 
 }  // namespace
@@ -135,9 +99,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     const std::string path = std::string(argv[1]) + "/vorlane-" + argv[i] + ".png";
-    std::ofstream out(path, std::ios::binary);
-    out << encodePng(base, size);
-    if (!out) {
+    if (!writePng(base, size, path)) {
       std::cerr << "icon_generator: cannot write " << path << '\n';
       return 1;
     }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package, unpacks it into a temporary root and checks what a player would
-# get: the control fields, the files, the unpacked game's --version and --help, the manual
+# get: what lintian says of it, the control fields, the files, the copyright and changelog,
+# the hardening of the executable, the unpacked game's --version and --help, the manual
 # page, the desktop entry and the icons.
 # Usage: package_test.sh BUILD_DIR PROJECT_VERSION
 set -uo pipefail
@@ -10,6 +11,7 @@ set -uo pipefail
 
 build_dir=$1
 version=$2
+source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -28,6 +30,14 @@ arch=$(dpkg --print-architecture)
 deb="$work/out/vorlane_${version}_${arch}.deb"
 [ -f "$deb" ] || { ls "$work/out" >&2; echo "FAIL: no $deb" >&2; exit 1; }
 
+# Lintian, as Debian checks a package: no error and no warning. (It says on stderr that it would
+# rather not run as root; that is not about the package.)
+lintian_out=$(lintian --info --pedantic "$deb" 2>"$work/lintian.err"); status=$?
+tags=$(grep -E '^[EW]: ' <<<"$lintian_out")
+[ -z "$tags" ] || fail "lintian reports:
+$tags"
+[ $status -eq 0 ] || fail "lintian exits $status: $(cat "$work/lintian.err")"
+
 # Control fields.
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = vorlane ] || fail "Package is '$(field Package)'"
@@ -45,6 +55,8 @@ done
 # Exactly the files of an installed game.
 expected_files="./usr/games/vorlane
 ./usr/share/applications/vorlane.desktop
+./usr/share/doc/vorlane/changelog.gz
+./usr/share/doc/vorlane/copyright
 ./usr/share/icons/hicolor/128x128/apps/vorlane.png
 ./usr/share/icons/hicolor/256x256/apps/vorlane.png
 ./usr/share/icons/hicolor/64x64/apps/vorlane.png
@@ -58,6 +70,30 @@ dpkg -x "$deb" "$root" || { echo "FAIL: dpkg -x" >&2; exit 1; }
 game="$root/usr/games/vorlane"
 [ -x "$game" ] || fail "usr/games/vorlane is not executable"
 grep -q 'ELF.*, stripped' <<<"$(file "$game")" || fail "the game is not a stripped executable: $(file "$game")"
+# Stripped as Debian strips: no compiler notes either.
+sections=$(readelf -SW "$game")
+for section in .comment .note; do
+  grep -Eq " \\$section +" <<<"$sections" && fail "the game keeps its $section section"
+done
+# Debian's hardening: read-only relocations bound at start, the stack protector, checked
+# string functions.
+grep -q 'BIND_NOW' <<<"$(readelf -dW "$game")" || fail "the game is not linked with -z now"
+grep -q 'GNU_RELRO' <<<"$(readelf -lW "$game")" || fail "the game is not linked with -z relro"
+symbols=$(readelf --dyn-syms -W "$game")
+[[ $symbols == *__stack_chk_fail* ]] || fail "the game has no stack protector"
+grep -Eq '__[a-z]+_chk@' <<<"$symbols" || fail "the game calls no fortified function"
+
+# The copyright file is the repository's LICENSE (the code under MIT, the compiled-in glyphs
+# under the font pack's CC-BY-SA-4.0 with its attribution); the changelog is Debian's, of
+# this version, compressed without a time stamp.
+cmp -s "$root/usr/share/doc/vorlane/copyright" "$source_dir/LICENSE" || fail "the copyright file is not LICENSE"
+copyright=$(cat "$root/usr/share/doc/vorlane/copyright")
+for needed in 'License: Expat' 'License: CC-BY-SA-4.0' 'Copyright: 2015-2016 VileR' fonts-pc; do
+  [[ $copyright == *"$needed"* ]] || fail "the copyright file lacks '$needed'"
+done
+changelog="$root/usr/share/doc/vorlane/changelog.gz"
+[[ $(head -1 < <(gzip -dc "$changelog")) == "vorlane ($version) "* ]] || fail "the changelog does not start at $version"
+[[ $(od -An -tu4 -j4 -N4 "$changelog" | tr -d ' ') == 0 ]] || fail "the changelog's gzip header has a time stamp"
 
 # --version and --help of the unpacked game, with no terminal and no display.
 out=$("$game" --version </dev/null 2>&1); status=$?
@@ -66,7 +102,7 @@ out=$("$game" --version </dev/null 2>&1); status=$?
 [[ $out == *"VORLANE - VER881121QR"* ]] || fail "--version lacks the game's version line: $out"
 out=$(DISPLAY= "$game" --help </dev/null 2>&1); status=$?
 [ $status -eq 0 ] || fail "--help exits $status"
-for option in --terminal --window --mono --narrow --help --version; do
+for option in --terminal --window --mono --narrow --aspect --scale -h --help --version; do
   [[ $out == *"$option"* ]] || fail "--help does not name $option: $out"
 done
 "$game" --no-such-option </dev/null >/dev/null 2>&1; status=$?
@@ -77,10 +113,11 @@ man_warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man
 status=$?
 [ $status -eq 0 ] && [ -z "$man_warnings" ] || fail "man -l ($status): $man_warnings"
 page=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/usr/share/man/man6/vorlane.6.gz" 2>/dev/null)
-for section in SYNOPSIS OPTIONS KEYS RULES ENVIRONMENT FILES 'EXIT STATUS'; do
+[[ $page == *"vorlane $version"* ]] || fail "the manual page is not of version $version"
+for section in SYNOPSIS OPTIONS KEYS RULES ENVIRONMENT FILES 'EXIT STATUS' AUTHORS COPYRIGHT 'SEE ALSO'; do
   grep -q "^$section" <<<"$page" || fail "the manual page has no $section section"
 done
-for word in NO_COLOR VORLANE_COMPANION lobbyrun 130; do
+for word in NO_COLOR VORLANE_COMPANION SDL_AUDIODRIVER VORLANE_FRAME_DUMP lobbyrun 130 Ctrl-Z --scale -h,; do
   [[ $page == *"$word"* ]] || fail "the manual page does not mention $word"
 done
 
@@ -98,6 +135,9 @@ for size in 64 128 256; do
   [ -f "$png" ] || { fail "no icon $png"; continue; }
   geometry=$(identify -format '%wx%h' "$png" 2>&1)
   [ "$geometry" = "${size}x${size}" ] || fail "icon $size is $geometry"
+  # Compressed: a few flat colours take few bytes.
+  bytes=$(stat -c %s "$png")
+  [ "$bytes" -lt 2048 ] || fail "icon $size takes $bytes bytes"
   corner=$(convert "$png" -format '%[fx:int(255*p{0,0}.a)]' info: 2>&1)
   [ "$corner" = 0 ] || fail "icon $size: the corner is not transparent ($corner)"
   colours=$(convert "$png" -alpha off -unique-colors -depth 8 txt:- | sed -n 's/.*#\([0-9A-F]\{6\}\).*/\1/p' | sort -u)
