@@ -21,8 +21,9 @@ EM_JS(void, pagePresent,
       (const std::uint32_t* pixels, int width, int height, std::uint32_t border, int cursorShown, int cursorX,
        int cursorY, int cursorWidth, int cursorHeight, std::uint32_t cursorColour),
       {
-        const cursor = cursorShown ? {x : cursorX, y : cursorY, width : cursorWidth, height : cursorHeight,
-                                      colour : cursorColour} : null;
+        const cursor =
+            cursorShown ? {x : cursorX, y : cursorY, width : cursorWidth, height : cursorHeight, colour : cursorColour}
+                        : null;
         vorlanePage.present(HEAPU32.subarray(pixels >> 2, (pixels >> 2) + width * height), width, height, border,
                             cursor);
       });

@@ -23,7 +23,9 @@ struct ScreenText {
 };
 
 bool readScreen(std::istream& in, ScreenText& screen, std::string& problem) {
-  std::string magic, mode, word;
+  std::string magic;
+  std::string mode;
+  std::string word;
   int visible = 0;
   if (!(in >> magic >> mode >> word >> screen.border >> word >> visible >> screen.row >> screen.column) ||
       magic != "vorlane-screen") {
@@ -89,8 +91,7 @@ int main(int argc, char** argv) {
   std::string problem;
   vorlane::VideoMemory video;
   if (!in || !readScreen(in, screen, problem) || !rebuild(screen, video, problem)) {
-    std::cerr << "vorlane_web_reference: " << argv[1] << ": " << (problem.empty() ? "cannot be read" : problem)
-              << "\n";
+    std::cerr << "vorlane_web_reference: " << argv[1] << ": " << (problem.empty() ? "cannot be read" : problem) << "\n";
     return 1;
   }
   vorlane::window::Frame frame;
