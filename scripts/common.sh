@@ -1,15 +1,15 @@
 # Shared by scripts/play and scripts/test: Debian packages, configure and build.
 # Sourced, not run.
 
-# What building and playing need (the default build configures the tests too: GoogleTest, and
-# libvterm, the terminal emulator the terminal's updates are replayed into).
+# What building and playing need.
 VORLANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev
-  libfreetype-dev libpng-dev fonts-pc libgtest-dev libvterm-dev)
-# What the tests need besides: tmux and more terminal descriptions (xterm-direct) for the
-# terminal, a headless X display, a window manager and key presses for the window, and the
-# tools that check the package, the man page and the desktop entry.
-VORLANE_TEST_PACKAGES=(tmux ncurses-term xvfb openbox xdotool x11-apps x11-utils imagemagick sox python3
-  procps dpkg-dev file lintian man-db desktop-file-utils)
+  libfreetype-dev libpng-dev fonts-pc)
+# What the tests need besides: GoogleTest, and libvterm (the terminal emulator the terminal's
+# updates are replayed into) to build them; tmux and more terminal descriptions (xterm-direct)
+# for the terminal, a headless X display, a window manager and key presses for the window,
+# and the tools that check the package, the man page and the desktop entry.
+VORLANE_TEST_PACKAGES=(libgtest-dev libvterm-dev tmux ncurses-term xvfb openbox xdotool x11-apps x11-utils
+  imagemagick sox python3 procps dpkg-dev file lintian man-db desktop-file-utils)
 # The formatter and linter that scripts/check-style runs on the changed code.
 VORLANE_TEST_PACKAGES+=(clang-format clang-tidy)
 # The web page: emscripten builds it, and its tests drive chromium headless.
@@ -40,19 +40,72 @@ vorlane_install_packages() {
   else
     echo "These Debian packages are missing: ${missing[*]}" >&2
     echo "Install them with:" >&2
-    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    if command -v sudo >/dev/null; then
+      echo "  sudo apt-get install -y ${missing[*]}" >&2
+    else
+      # Without sudo, root's password opens the way.
+      echo "  su -c 'apt-get install -y ${missing[*]}'" >&2
+    fi
     echo "then run this command again." >&2
     exit 1
   fi
 }
 
-# Configures (once) and builds into build/ with the default preset.
-vorlane_build() {
+# Configures build/ with the default preset, the tests in (ON) or out (OFF), when it is not yet
+# configured or, for the tests, when it was configured without them. Quiet unless it fails.
+vorlane_configure() {
+  local tests=$1
   cd "$vorlane_root" || exit 1
-  if [ ! -f build/build.ninja ]; then
-    cmake --preset default >/dev/null || { echo "error: cmake could not configure the build" >&2; exit 1; }
+  if [ -f build/build.ninja ]; then
+    [ "$tests" = OFF ] && return 0
+    grep -qx 'VORLANE_BUILD_TESTS:BOOL=ON' build/CMakeCache.txt 2>/dev/null && return 0
   fi
+  local log
+  log=$(mktemp)
+  if ! cmake --preset default -DVORLANE_BUILD_TESTS="$tests" >"$log" 2>&1; then
+    echo >&2
+    cat "$log" >&2
+    rm -f "$log"
+    echo "error: cmake could not configure the build" >&2
+    exit 1
+  fi
+  rm -f "$log"
+}
+
+# Builds into build/ (everything, or the targets given), configured with the tests.
+vorlane_build() {
+  vorlane_configure ON
   cmake --build build -j "$(nproc)" "$@" || { echo "error: the build failed" >&2; exit 1; }
+}
+
+# Builds the game alone, with no tests configured (they need packages that playing does not),
+# on one line: "Building VORLANE…", with the build's own progress on a terminal, and nothing
+# at all when the game is up to date.
+vorlane_build_game() {
+  local line="Building VORLANE…"
+  cd "$vorlane_root" || exit 1
+  if [ -f build/build.ninja ] && [[ $(cmake --build build --target vorlane -- -n 2>/dev/null) == *"no work to do"* ]]; then
+    return 0
+  fi
+  if [ -t 1 ]; then
+    # Ninja rewrites its status line in place; it starts with ours.
+    printf '%s' "$line"
+    vorlane_configure OFF
+    NINJA_STATUS="$line [%f/%t] " cmake --build build -j "$(nproc)" --target vorlane ||
+      { echo "error: the build failed" >&2; exit 1; }
+  else
+    echo "$line"
+    vorlane_configure OFF
+    local log
+    log=$(mktemp)
+    if ! cmake --build build -j "$(nproc)" --target vorlane >"$log" 2>&1; then
+      cat "$log" >&2
+      rm -f "$log"
+      echo "error: the build failed" >&2
+      exit 1
+    fi
+    rm -f "$log"
+  fi
 }
 
 # The npm packages of the browser tests (playwright-core, which drives the system's chromium
