@@ -70,7 +70,9 @@ class FloorConsole : public vorlane::Console {
     present();
     std::this_thread::sleep_for(std::chrono::duration<double>(ticks / vorlane::kTicksPerSecond));
   }
-  void beep() override { playTone(vorlane::kBeepHz, static_cast<float>(vorlane::kBeepSeconds * vorlane::kTicksPerSecond)); }
+  void beep() override {
+    playTone(vorlane::kBeepHz, static_cast<float>(vorlane::kBeepSeconds * vorlane::kTicksPerSecond));
+  }
   int equipmentByte() override { return monochrome_ ? vorlane::kEquipmentMonochrome : vorlane::kEquipmentColor; }
 
  protected:

@@ -74,6 +74,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The runtime libraries (ncursesw, SDL2, the C++ library) come from what the executable links.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# SDL is loaded when the speaker or the window first needs it, so the executable does not
+# name it; the newest SDL function the game calls (SDL_GetTicks64) is from SDL 2.0.18.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.0.18)")
 # The long description below the summary; CPack indents it and marks the empty line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 "VORLANE is a single-player patience game of the DOS text screen: four

@@ -9,6 +9,7 @@
 #include <numbers>
 #include <system_error>
 
+#include "platform/audio/sdl_library.hpp"
 #include "platform/audio/speaker_voice.hpp"
 #include "platform/console.hpp"
 
@@ -135,9 +136,8 @@ void Speaker::run(bool openFirst) {
     changed_.wait(lock, [&] { return stopping_ || deviceOpen_; });
     if (stopping_) return;
     const std::uint64_t seen = tonesQueued_;
-    const bool stirred = changed_.wait_for(lock, closeAfter_, [&] {
-      return stopping_ || !deviceOpen_ || tonesQueued_ != seen;
-    });
+    const bool stirred =
+        changed_.wait_for(lock, closeAfter_, [&] { return stopping_ || !deviceOpen_ || tonesQueued_ != seen; });
     if (stirred || position_ < queuedEnd_) continue;
     // Idle for a while: the device goes, and with it the audio thread's wake-ups. The
     // next tone opens it again.
@@ -157,6 +157,7 @@ void Speaker::run(bool openFirst) {
 
 bool Speaker::open() {
   std::lock_guard device(deviceLock_);
+  if (!sdl::load(reason_)) return false;
   sdlUsed_ = true;
   {
     QuietStandardError quiet;

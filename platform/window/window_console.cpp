@@ -12,11 +12,12 @@
 #include <iostream>
 #include <optional>
 
+#include "platform/audio/sdl_library.hpp"
+#include "platform/audio/speaker.hpp"
 #include "platform/cp437.hpp"
 #include "platform/ending_signals.hpp"
 #include "platform/keys.hpp"
 #include "platform/utf8.hpp"
-#include "platform/audio/speaker.hpp"
 
 namespace vorlane {
 namespace {
@@ -144,6 +145,7 @@ std::string keyBytesForText(const char* utf8) {
 
 WindowConsole::WindowConsole(const FrontEndOptions& options)
     : options_(options), stretch_(window::verticalStretch(options.aspect, options.narrowGlyphs)) {
+  if (std::string reason; !sdl::load(reason)) throw NoDisplay("no window can be opened: " + reason);
   // The picture is drawn into the window's own surface by whole-pixel copies: no 3D driver
   // is woken for a blinking cursor, and only the cursor's cell is sent when it blinks.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

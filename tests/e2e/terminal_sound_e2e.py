@@ -1,0 +1,96 @@
+#!/usr/bin/python3
+"""The real vorlane's sound in a tmux pane, recorded through SDL's disk audio driver.
+
+Usage: terminal_sound_e2e.py BINARY
+
+A terminal game loads SDL (and the audio libraries behind it) only when it first sounds:
+--version and the game at its questions map none of it. With sound on, the shuffle and the
+cards of the first deal are heard; the game ends as usual and leaves the terminal restored.
+"""
+import array
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+from terminal_e2e import SKIP, Failure, Pane, expect, through_title, until, quit_and_leave
+
+# Libraries a game that has not sounded must not have mapped.
+AUDIO_LIBRARIES = ("libSDL2", "libasound", "libpulse", "libX11", "libdbus")
+
+
+def mapped(pid):
+    with open("/proc/%d/maps" % pid) as f:
+        return {line.split()[-1] for line in f if ".so" in line}
+
+
+def audio_libraries(paths):
+    return sorted(p for p in paths if any(os.path.basename(p).startswith(name) for name in AUDIO_LIBRARIES))
+
+
+def check_version(binary):
+    # The dynamic loader names each library it starts.
+    out = subprocess.run([binary, "--version"], env=dict(os.environ, LD_DEBUG="libs"), capture_output=True,
+                         text=True)
+    loaded = [line.split("calling init: ")[1] for line in out.stderr.splitlines() if "calling init: " in line]
+    if out.returncode != 0 or not loaded:
+        raise Failure("--version under LD_DEBUG=libs: status %d, %s" % (out.returncode, out.stderr[-500:]))
+    found = audio_libraries(loaded)
+    if found:
+        raise Failure("--version loads %s" % found)
+
+
+def loudest(path):
+    """The largest sample of a recording of 32-bit floats (0 when there is none)."""
+    samples = array.array("f")
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except FileNotFoundError:
+        return 0.0
+    samples.frombytes(data[:len(data) - len(data) % 4])
+    return max((abs(s) for s in samples), default=0.0)
+
+
+def case_sound(binary):
+    check_version(binary)
+    recording = os.path.join(tempfile.mkdtemp(prefix="vorlane-sound-"), "tones.raw")
+    pane = Pane(binary, 80, 25, env="SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='%s'" % recording)
+    try:
+        through_title(pane)
+        pid = pane.game_pid()
+        found = audio_libraries(mapped(pid))
+        expect(not found, "the game maps %s before it has sounded" % found, pane)
+        pane.keys("y")
+        pane.wait_for("Do you need instructions? Y=Yes N=No")
+        pane.keys("n")
+        pane.wait_for("48 cards left")
+        expect(any("libSDL2" in p for p in mapped(pid)), "no SDL mapped after the shuffle's sound", pane)
+        # The disk driver writes as the device plays: the shuffle's burst of 48 Hz and 40 Hz.
+        expect(until(lambda: loudest(recording) > 0.1), "nothing sounded: the loudest sample is %g"
+               % loudest(recording), pane)
+        quit_and_leave(pane)
+    finally:
+        pane.close()
+        shutil.rmtree(os.path.dirname(recording), ignore_errors=True)
+
+
+def main():
+    if len(sys.argv) != 2:
+        print(__doc__)
+        return 2
+    if shutil.which("tmux") is None:
+        print("tmux is not installed (scripts/test installs it)")
+        return SKIP
+    try:
+        case_sound(os.path.abspath(sys.argv[1]))
+    except Failure as failure:
+        print("FAIL:", failure)
+        return 1
+    print("ok: sound")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
