@@ -152,10 +152,14 @@ int main(int argc, char** argv) {
   if (argc > 0) argv[0] = programName;
   enum : int { kTerminal = 256, kWindow, kMono, kNarrow, kAspect, kScale, kVersion };
   static const option kOptions[] = {
-      {"terminal", no_argument, nullptr, kTerminal}, {"window", no_argument, nullptr, kWindow},
-      {"mono", no_argument, nullptr, kMono},         {"narrow", no_argument, nullptr, kNarrow},
-      {"aspect", no_argument, nullptr, kAspect},     {"scale", required_argument, nullptr, kScale},
-      {"help", no_argument, nullptr, 'h'},           {"version", no_argument, nullptr, kVersion},
+      {"terminal", no_argument, nullptr, kTerminal},
+      {"window", no_argument, nullptr, kWindow},
+      {"mono", no_argument, nullptr, kMono},
+      {"narrow", no_argument, nullptr, kNarrow},
+      {"aspect", no_argument, nullptr, kAspect},
+      {"scale", required_argument, nullptr, kScale},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, kVersion},
       {nullptr, 0, nullptr, 0},
   };
   FrontEndOptions options;

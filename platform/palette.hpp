@@ -13,9 +13,7 @@ struct Rgb {
 };
 
 // A colour as 0x00RRGGBB.
-inline constexpr std::uint32_t packRgb(Rgb c) {
-  return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
-}
+inline constexpr std::uint32_t packRgb(Rgb c) { return (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b; }
 
 // Text colours 0..15 in CGA order; brown is #AA5500, not dark yellow.
 inline constexpr std::array<Rgb, 16> kText = {{

@@ -102,9 +102,9 @@ std::vector<Rect> updateText(const VideoMemory& video, const RenderOptions& opti
   const int width = glyphWidth(options.narrowGlyphs);
   // The cells under the cursor as it was and as it is are drawn again when it changed.
   const auto cursorCell = [width](const CursorMark& mark) {
-    return mark.shown ? ((mark.y - kBorderPixels) / kGlyphHeight) * VideoMemory::kColumns +
-                            (mark.x - kBorderPixels) / width
-                      : -1;
+    return mark.shown
+               ? ((mark.y - kBorderPixels) / kGlyphHeight) * VideoMemory::kColumns + (mark.x - kBorderPixels) / width
+               : -1;
   };
   const bool cursorChanged = cursor.shown != shown.cursor.shown || cursor.x != shown.cursor.x ||
                              cursor.y != shown.cursor.y || cursor.colour != shown.cursor.colour;
@@ -185,7 +185,8 @@ void recordScreen(const VideoMemory& video, const RenderOptions& options, Render
   } else {
     for (int y = 0; y < VideoMemory::kHeight; ++y) {
       for (int x = 0; x < VideoMemory::kWidth; ++x) {
-        shown.pixels[static_cast<std::size_t>(y) * VideoMemory::kWidth + x] = static_cast<std::uint8_t>(video.pixel(x, y));
+        shown.pixels[static_cast<std::size_t>(y) * VideoMemory::kWidth + x] =
+            static_cast<std::uint8_t>(video.pixel(x, y));
       }
     }
   }

@@ -73,11 +73,11 @@ struct RenderedScreen {
   ScreenMode mode = ScreenMode::Text;
   bool narrowGlyphs = false;
   palette::Rgb border{};
-  std::vector<Cell> cells;            // text: the 80x25 cells shown
-  std::vector<std::uint8_t> pixels;   // graphics: the 320x200 pixels shown
+  std::vector<Cell> cells;           // text: the 80x25 cells shown
+  std::vector<std::uint8_t> pixels;  // graphics: the 320x200 pixels shown
   int graphicsBackground = 0;
   int palette = 0;
-  CursorMark cursor;                  // the underline as drawn (shown is false when it is not)
+  CursorMark cursor;  // the underline as drawn (shown is false when it is not)
 };
 
 // Brings `frame` up to date with the screen as renderFrame would draw it, redrawing only the

@@ -169,7 +169,8 @@ WindowConsole::WindowConsole(const FrontEndOptions& options)
     } else if (desktop) {
       reason = "cannot reach the display";
       if (waylandDisplay != nullptr) reason += std::string(" WAYLAND_DISPLAY=") + waylandDisplay;
-      if (x11Display != nullptr) reason += std::string(waylandDisplay != nullptr ? " or" : "") + " DISPLAY=" + x11Display;
+      if (x11Display != nullptr)
+        reason += std::string(waylandDisplay != nullptr ? " or" : "") + " DISPLAY=" + x11Display;
     }
     throw NoDisplay("no display to open a window on (" + reason + ")");
   }
@@ -231,9 +232,9 @@ void WindowConsole::fitFrameOnDisplay(bool lastChance) {
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);
   if (width + left + right <= usable_.width && height + top + bottom <= usable_.height) return;
-  const window::Size size = window::windowSizeFor({usable_.width - left - right, usable_.height - top - bottom},
-                                                  {window::frameWidth(options_.narrowGlyphs), window::kFrameHeight},
-                                                  stretch_, 0);
+  const window::Size size =
+      window::windowSizeFor({usable_.width - left - right, usable_.height - top - bottom},
+                            {window::frameWidth(options_.narrowGlyphs), window::kFrameHeight}, stretch_, 0);
   SDL_SetWindowSize(window_, size.width, size.height);
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
@@ -338,14 +339,13 @@ void WindowConsole::present(bool screenChanged, bool cursorOn) {
   if (target == nullptr) return;
   std::vector<window::Rect> changed;
   if (screenChanged || cursorOn != presentedCursorOn_ || !rendered_.drawn) {
-    changed = window::updateFrame(video(), window::RenderOptions{options_.narrowGlyphs, cursorOn}, frame_,
-                                  rendered_);
+    changed = window::updateFrame(video(), window::RenderOptions{options_.narrowGlyphs, cursorOn}, frame_, rendered_);
   }
   if (screenChanged) ++frames_;
   const window::Size area{target->w, target->h};
   const bool full = fullScreen();
-  const bool moved = area != placedArea_ || full != placedFullScreen_ ||
-                     xMap_.from.size() != static_cast<std::size_t>(frame_.width);
+  const bool moved =
+      area != placedArea_ || full != placedFullScreen_ || xMap_.from.size() != static_cast<std::size_t>(frame_.width);
   if (moved) place(area, full);
   // The picture is drawn in the frame's own pixel layout: straight into the window when its
   // surface has that layout, else into a canvas of the window's size that SDL converts.
@@ -370,8 +370,8 @@ void WindowConsole::present(bool screenChanged, bool cursorOn) {
   }
   if (SDL_MUSTLOCK(canvas)) SDL_LockSurface(canvas);
   const int pitch = canvas->pitch / 4;
-  std::uint32_t* origin = static_cast<std::uint32_t*>(canvas->pixels) + static_cast<std::ptrdiff_t>(dest.y) * pitch +
-                          dest.x;
+  std::uint32_t* origin =
+      static_cast<std::uint32_t*>(canvas->pixels) + static_cast<std::ptrdiff_t>(dest.y) * pitch + dest.x;
   for (const window::Rect& rect : changed) {
     const window::Rect drawn = window::scaleRect(frame_, xMap_, yMap_, rect, origin, pitch);
     if (!whole && drawn.width > 0) {

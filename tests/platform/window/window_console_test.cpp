@@ -97,7 +97,7 @@ TEST(WindowKeys, TextInputKeepsCaseAndMapsToThePcCharacterSet) {
   EXPECT_EQ(keyBytesForText("\xC2\xA3"), "\x9C");      // £
   EXPECT_EQ(keyBytesForText("\xE2\x82\xAC"), "");      // € is not in the PC character set
   EXPECT_EQ(keyBytesForText("\xC3" "a"), "a");         // a broken sequence is skipped
-  EXPECT_EQ(keyBytesForText("\xE9q\xC0\xAFn"), "qn");   // Latin-1 and overlong bytes too
+  EXPECT_EQ(keyBytesForText("\xE9q\xC0\xAFn"), "qn");  // Latin-1 and overlong bytes too
   EXPECT_EQ(keyBytesForText(""), "");
 }
 
@@ -205,7 +205,7 @@ TEST_F(WindowConsoleTest, SignalsEndTheProgramWithTheirStatus) {
     int signal;
     int status;
   } cases[] = {{SIGINT, kWindowClosedStatus}, {SIGTERM, 128 + SIGTERM}, {SIGHUP, 128 + SIGHUP},
-               {SIGQUIT, 128 + SIGQUIT},     {SIGUSR1, 128 + SIGUSR1},  {SIGPIPE, 128 + SIGPIPE},
+               {SIGQUIT, 128 + SIGQUIT},      {SIGUSR1, 128 + SIGUSR1}, {SIGPIPE, 128 + SIGPIPE},
                {SIGALRM, 128 + SIGALRM}};
   for (const auto& c : cases) {
     WindowConsole console(FrontEndOptions{});
@@ -268,8 +268,8 @@ TEST_F(WindowConsoleTest, SendsOnlyWhatChanged) {
   ASSERT_EQ(console.scale(), 1);
   EXPECT_EQ(console.lastUpdatePixels(), 736 * 416);
   const auto cell = [](int row, int column, int columns) {
-    return window::Rect{window::kBorderPixels + (column - 1) * 9, window::kBorderPixels + (row - 1) * 16,
-                        9 * columns, 16};
+    return window::Rect{window::kBorderPixels + (column - 1) * 9, window::kBorderPixels + (row - 1) * 16, 9 * columns,
+                        16};
   };
   console.writeText("AB");
   pushText("2");

@@ -72,11 +72,11 @@ TEST(WindowScale, PictureIsWholeAndCentredOrFillsTheArea) {
   const Case cases[] = {
       {{736, 416}, false, {{0, 0, 736, 416}, 1}},
       {{1472, 832}, false, {{0, 0, 1472, 832}, 2}},
-      {{1000, 500}, false, {{132, 42, 736, 416}, 1}},   // x1 fills 83 % of the height
-      {{1500, 900}, false, {{14, 34, 1472, 832}, 2}},   // x2 fills 92 %
-      {{1000, 700}, false, {{0, 67, 1000, 565}, 0}},    // x1 would fill 59 %: sharp
+      {{1000, 500}, false, {{132, 42, 736, 416}, 1}},  // x1 fills 83 % of the height
+      {{1500, 900}, false, {{14, 34, 1472, 832}, 2}},  // x2 fills 92 %
+      {{1000, 700}, false, {{0, 67, 1000, 565}, 0}},   // x1 would fill 59 %: sharp
       {{1280, 723}, false, {{0, 0, 1280, 723}, 0}},
-      {{600, 300}, false, {{34, 0, 531, 300}, 0}},      // smaller than the frame
+      {{600, 300}, false, {{34, 0, 531, 300}, 0}},  // smaller than the frame
       // Full screen always fills, at a whole scale only where that is exactly the fill.
       {{1280, 1024}, true, {{0, 150, 1280, 723}, 0}},
       {{1920, 1080}, true, {{4, 0, 1911, 1080}, 0}},
