@@ -18,35 +18,9 @@ import sys
 import tempfile
 import time
 
+from polling import DEADLINE, Failure, eventually, until
+
 SKIP = 77
-DEADLINE = 60  # seconds a wait may take on a loaded machine before it fails
-
-
-class Failure(Exception):
-    pass
-
-
-def eventually(check, seconds=DEADLINE):
-    """Runs `check` until it raises no Failure; tmux shows an update of the game only as fast as
-    it reads it, so a look in between may see part of one. Returns what `check` returns."""
-    deadline = time.monotonic() + seconds
-    while True:
-        try:
-            return check()
-        except Failure:
-            if time.monotonic() >= deadline:
-                raise
-        time.sleep(0.03)
-
-
-def until(condition, seconds=DEADLINE):
-    """Polls `condition` until it holds or `seconds` pass; returns whether it held."""
-    deadline = time.monotonic() + seconds
-    while not condition():
-        if time.monotonic() >= deadline:
-            return False
-        time.sleep(0.03)
-    return True
 
 
 def running(pid):

@@ -23,28 +23,12 @@ import sys
 import tempfile
 import time
 
+from polling import DEADLINE, Failure, eventually
+
 BLACK, BLUE, RED, BROWN = 0x000000, 0x0000AA, 0xAA0000, 0xAA5500
 LIGHT_GREY, DARK_GREY, YELLOW = 0xAAAAAA, 0x555555, 0xFFFF55
 BORDER = 8  # frame pixels of border on each side
 CELL_HEIGHT = 16
-DEADLINE = 60  # seconds a wait may take on a loaded machine before it fails
-
-
-class Failure(Exception):
-    pass
-
-
-def eventually(check, seconds=DEADLINE):
-    """Runs `check` until it raises no Failure: the X server shows a frame a little after the
-    game has rendered and described it. Returns what `check` returns."""
-    deadline = time.time() + seconds
-    while True:
-        try:
-            return check()
-        except Failure:
-            if time.time() >= deadline:
-                raise
-        time.sleep(0.1)
 
 
 def check(condition, message):
@@ -230,7 +214,7 @@ def compare(session, regions):
     """Compares the screenshot with the rendered frame, scaled, in each named region of frame
     pixels (x, y, width, height), until they match; returns the screenshot, the frame and where
     it sits."""
-    shot, frame, where = eventually(lambda: compare_once(session, regions))
+    shot, frame, where = eventually(lambda: compare_once(session, regions), interval=0.1)
     for name, (_, _, w, h) in regions.items():
         print(f"  {name}: {w}x{h} frame pixels at x{where[2]} match")
     return shot, frame, where
@@ -298,7 +282,7 @@ def compare_sharp(session, expect_dest=None):
                 check(shot.at(x, y) == border, f"the letterbox at ({x},{y}) is {shot.at(x, y):06X}")
         print(f"  {checked} frame pixels at {w}x{h} match, {soft} soft edge pixels sampled")
         return head
-    return eventually(once)
+    return eventually(once, interval=0.1)
 
 
 def cell_rect(row, column, rows=1, columns=1, glyph_width=9):
