@@ -87,6 +87,7 @@ InputDecoder::InputDecoder(const std::vector<KeySequence>& described, double esc
 
 void InputDecoder::feed(std::string_view bytes, double nowMs, std::vector<std::string>& keys) {
   expire(nowMs, keys);
+  if (bytes.empty()) return;  // a look that found nothing does not put the delay off
   lastByteMs_ = nowMs;
   for (const char byte : bytes) take(static_cast<unsigned char>(byte), keys);
 }

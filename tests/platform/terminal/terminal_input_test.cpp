@@ -143,6 +143,8 @@ TEST(InputDecoder, AnUnfinishedSequenceSaysWhenItEnds) {
   EXPECT_EQ(*decoder.sequenceDeadline(), 100 + kDelay);
   decoder.expire(110, keys);
   EXPECT_TRUE(keys.empty()) << "not yet";
+  decoder.feed("", 120, keys);  // a read that found nothing
+  EXPECT_EQ(*decoder.sequenceDeadline(), 100 + kDelay) << "the delay runs from the last byte";
   decoder.expire(125, keys);
   EXPECT_EQ(show(keys), show({keys::kEscape}));
   EXPECT_FALSE(decoder.sequenceDeadline());
