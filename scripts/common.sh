@@ -12,6 +12,9 @@ VORLANE_TEST_PACKAGES=(libgtest-dev libvterm-dev tmux ncurses-term xvfb openbox 
   imagemagick sox python3 procps dpkg-dev file lintian man-db desktop-file-utils)
 # The formatter and linter that scripts/check-style runs on the changed code.
 VORLANE_TEST_PACKAGES+=(clang-format clang-tidy)
+# The fuzz targets: clang and its libFuzzer runtime (scripts/fuzz, which CI runs).
+VORLANE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+VORLANE_TEST_PACKAGES+=("${VORLANE_FUZZ_PACKAGES[@]}")
 # The web page: emscripten builds it, and its tests drive chromium headless.
 VORLANE_WEB_PACKAGES=(emscripten)
 VORLANE_WEB_TEST_PACKAGES=(chromium)

@@ -12,5 +12,6 @@ endif()
 if(VORLANE_TERMINAL AND VORLANE_WINDOW)
   include(${CMAKE_CURRENT_LIST_DIR}/package.cmake OPTIONAL)
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/robust.cmake)
 # The web page, built with emscripten by the test itself (skipped where it is not installed).
 include(${CMAKE_CURRENT_LIST_DIR}/web.cmake OPTIONAL)

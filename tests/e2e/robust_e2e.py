@@ -1,0 +1,306 @@
+#!/usr/bin/python3
+"""The faults a hostile player meets, on the real vorlane binary: the terminal in tmux, the
+window on a headless X display. Each case checks the exit status and, for the terminal, that
+the terminal was given back as it was found (the settings recorded before and after).
+
+Usage: robust_e2e.py BINARY CASE
+  terminal cases: invalid_bytes, signals_title, signals_board, flow_control, escape_delay,
+                  stale_size, too_small, file_limit
+  window cases:   display_gone, display_unreachable
+"""
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from terminal_e2e import (SKIP, Failure, Pane, check_board, expect, quit_and_leave, through_title,  # noqa: E402
+                          until)
+
+# Signals whose default action ends a program, besides INT, TERM, HUP and QUIT.
+SIGNALS = ["SIGUSR1", "SIGUSR2", "SIGALRM", "SIGPIPE", "SIGVTALRM", "SIGPROF", "SIGXCPU", "SIGXFSZ", "SIGTRAP",
+           "SIGSYS", "SIGIO"]
+
+
+def to_board(pane, at_top_left=True):
+    through_title(pane)
+    pane.keys("n")
+    pane.wait_for("Do you need instructions? Y=Yes N=No")
+    pane.keys("n")
+    if at_top_left:
+        check_board(pane)
+    else:
+        pane.wait_for("48 cards left")
+
+
+def pointer_column(pane):
+    return pane.row(1).find("↓")
+
+
+def case_invalid_bytes(binary):
+    # A Latin-1 terminal's "é" (0xE9) and a character the PC has not, written in pieces: no
+    # key, and above all no "terminal went away".
+    pane = Pane(binary, 80, 25)
+    try:
+        through_title(pane)
+        for _ in range(3):
+            pane.keys("-H", "e9")
+            time.sleep(0.5)
+        for byte in ("e2", "98", "83"):
+            pane.keys("-H", byte)
+            time.sleep(0.001)
+        time.sleep(0.5)
+        expect("Do you want sound? Y=Yes N=No" in pane.text(), "the question is still asked", pane)
+        pane.game_pid()
+        pane.keys("n")
+        pane.wait_for("Do you need instructions? Y=Yes N=No")
+        pane.keys("n")
+        check_board(pane)
+        for _ in range(3):
+            pane.keys("-H", "e9")
+            time.sleep(0.5)
+        pane.game_pid()
+        start = pointer_column(pane)
+        pane.keys("Right")
+        expect(until(lambda: pointer_column(pane) == start + 8), "the game still takes keys", pane)
+        quit_and_leave(pane)
+    finally:
+        pane.close()
+
+
+def each_signal(binary, at_board):
+    failures = []
+
+    def one(name):
+        pane = Pane(binary, 80, 25)
+        try:
+            if at_board:
+                to_board(pane)
+            else:
+                pane.wait_for("K E S T R A V E L L I O N")  # the title is running
+            os.kill(pane.game_pid(), getattr(signal, name))
+            pane.check_restored(128 + getattr(signal, name))
+        except Failure as failure:
+            failures.append("%s: %s" % (name, failure))
+        finally:
+            pane.close()
+
+    threads = [threading.Thread(target=one, args=(name,)) for name in SIGNALS]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    if failures:
+        raise Failure("\n".join(failures))
+    print("%d signals at the %s: each ended the game with 128 + n, the terminal restored"
+          % (len(SIGNALS), "board" if at_board else "title"))
+
+
+def case_signals_title(binary):
+    each_signal(binary, at_board=False)
+
+
+def case_signals_board(binary):
+    each_signal(binary, at_board=True)
+
+
+def case_flow_control(binary):
+    # Ctrl-S would stop the terminal's output, and the game with it until Ctrl-Q; then not even
+    # a signal could end it. While the game runs Ctrl-S is an ordinary key.
+    pane = Pane(binary, 80, 25)
+    try:
+        to_board(pane)
+        tty = pane.flag("pane_tty")
+        settings = subprocess.run(["stty", "-a", "-F", tty], capture_output=True, text=True).stdout
+        expect(re.search(r"(^|\s)-ixon(\s|$)", settings), "output flow control is on while playing: %s" % settings,
+               pane)
+        pane.keys("C-s")
+        start = pointer_column(pane)
+        pane.keys("Right")
+        expect(until(lambda: pointer_column(pane) == start + 8), "the output stopped after Ctrl-S", pane)
+        pane.keys("C-s")
+        time.sleep(0.2)
+        os.kill(pane.game_pid(), signal.SIGTERM)
+        pane.check_restored(143)  # output flow control is back on: the settings are as before
+    finally:
+        pane.close()
+
+
+def case_escape_delay(binary):
+    pane = Pane(binary, 80, 25)
+    try:
+        through_title(pane)
+        # Alt+Y as a terminal sends it (Esc and y at once) is one extended key: not an answer.
+        pane.keys("M-y")
+        time.sleep(0.5)
+        screen = pane.text()
+        expect("Do you want sound? Y=Yes N=No" in screen and "instructions" not in screen,
+               "Alt+Y answered the sound question", pane)
+        pane.keys("n")
+        pane.wait_for("Do you need instructions? Y=Yes N=No")
+        pane.keys("n")
+        check_board(pane)
+        # Shift with an arrow is the arrow.
+        start = pointer_column(pane)
+        pane.keys("S-Right")
+        expect(until(lambda: pointer_column(pane) == start + 8), "Shift+Right did not move the pointer", pane)
+        # ESC [ alone (Alt+[ or a cut sequence), then q half a second later: the q is a key.
+        pane.keys("-H", "1b", "5b")
+        time.sleep(0.5)
+        pane.keys("q")
+        screen = pane.wait_for("PLAY AGAIN? Y=Yes N=No", seconds=10)
+        pane.keys("n")
+        pane.check_restored(0)
+    finally:
+        pane.close()
+
+
+def board_origin(pane):
+    """(line, column) from 0 where the board's version line begins."""
+    for line, text in enumerate(pane.screen()):
+        at = text.find("VORLANE - VER881121QR")
+        if at >= 0:
+            return line, at - 4
+    return None
+
+
+def case_stale_size(binary):
+    # LINES and COLUMNS exported for another terminal: the terminal's own size counts.
+    pane = Pane(binary, 80, 25, env="LINES=5 COLUMNS=10")
+    try:
+        to_board(pane)
+        quit_and_leave(pane)
+    finally:
+        pane.close()
+    pane = Pane(binary, 120, 40, env="LINES=24 COLUMNS=80")
+    try:
+        to_board(pane, at_top_left=False)
+        expect(until(lambda: board_origin(pane) == (7, 20)), "the board is not centred in 120x40: %r"
+               % (board_origin(pane),), pane)
+        pane.tmux("resize-window", "-t", "e2e", "-x", "100", "-y", "30")
+        expect(until(lambda: board_origin(pane) == (2, 10)), "the board does not follow the resize: %r"
+               % (board_origin(pane),), pane)
+        quit_and_leave(pane)
+    finally:
+        pane.close()
+
+
+def case_too_small(binary):
+    pane = Pane(binary, 30, 10)
+    try:
+        screen = pane.wait_for("This one is 30x10.")
+        expect("80x24" in screen, "the size needed is cut off", pane)
+        pane.keys("C-c")
+        pane.check_restored(130)
+    finally:
+        pane.close()
+
+
+def case_file_limit(binary):
+    work = tempfile.mkdtemp(prefix="vorlane-e2e-")
+    wrapper = os.path.join(work, "vorlane-with-few-files")
+    with open(wrapper, "w") as f:
+        f.write("#!/bin/sh\nulimit -n 7\nexec '%s' \"$@\"\n" % binary)
+    os.chmod(wrapper, 0o755)
+    pane = Pane(wrapper, 80, 25)
+    try:
+        pane.wait_for("EXIT=")
+        joined = pane.tmux("capture-pane", "-p", "-J", "-t", "e2e")  # the line as printed, not as wrapped
+        lines = [line for line in joined.split("\n") if line.startswith("vorlane:")]
+        expect(len(lines) == 1 and "ulimit -n" in lines[0], "no one line naming the file limit", pane)
+        pane.check_restored(1)
+    finally:
+        pane.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def start_display():
+    """A headless X display of its own; returns (process, display name)."""
+    if shutil.which("Xvfb") is None:
+        print("Xvfb is not installed (scripts/test installs it)")
+        sys.exit(SKIP)
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                              pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read, 16)
+        if not chunk:
+            raise Failure("Xvfb did not start")
+        number += chunk
+    os.close(read)
+    return server, ":" + number.decode().strip()
+
+
+def window_environment(**extra):
+    env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "SDL_VIDEODRIVER")}
+    env.update(SDL_AUDIODRIVER="dummy")
+    env.update(extra)
+    return env
+
+
+def case_display_gone(binary):
+    server, display = start_display()
+    dump = tempfile.mkdtemp(prefix="vorlane-e2e-")
+    try:
+        game = subprocess.Popen([binary, "--window"], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                env=window_environment(DISPLAY=display,
+                                                       VORLANE_FRAME_DUMP=os.path.join(dump, "frame")))
+        # Once the window shows its first picture, the display goes away.
+        if not until(lambda: os.path.exists(os.path.join(dump, "frame.txt"))):
+            game.kill()
+            raise Failure("the window never showed: %s" % game.communicate()[1])
+        server.terminate()
+        server.wait()
+        try:
+            _, errors = game.communicate(timeout=60)
+        except subprocess.TimeoutExpired:
+            game.kill()
+            raise Failure("the game did not end when its display went away")
+        lines = errors.strip().split("\n")
+        if game.returncode != 129 or lines != ["vorlane: the display went away"]:
+            raise Failure("status %d and %r when the display went away" % (game.returncode, errors))
+    finally:
+        if server.poll() is None:
+            server.terminate()
+            server.wait()
+        shutil.rmtree(dump, ignore_errors=True)
+
+
+def case_display_unreachable(binary):
+    # A display nobody serves (a free display number, found by starting and stopping one).
+    server, display = start_display()
+    server.terminate()
+    server.wait()
+    done = subprocess.run([binary, "--window"], capture_output=True, text=True, timeout=60, stdin=subprocess.DEVNULL,
+                          env=window_environment(DISPLAY=display))
+    lines = done.stderr.strip().split("\n")
+    if done.returncode != 1 or len(lines) != 1 or "DISPLAY=" + display not in lines[0]:
+        raise Failure("an unreachable display gave status %d and %r" % (done.returncode, done.stderr))
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__)
+        return 2
+    binary, case = os.path.abspath(sys.argv[1]), sys.argv[2]
+    if not case.startswith("display_") and shutil.which("tmux") is None:
+        print("tmux is not installed (scripts/test installs it)")
+        return SKIP
+    try:
+        globals()["case_" + case](binary)
+    except Failure as failure:
+        print("FAIL:", failure)
+        return 1
+    print("ok:", case)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
