@@ -54,8 +54,12 @@ const std::vector<KeySequence>& commonKeySequences() {
     addAll({"\x1b[3~", "\x1bOn"}, HostKey::Delete);
     addAll({"\x1bOM"}, HostKey::Enter);
     addAll({"\x1b[Z"}, HostKey::ShiftTab);
-    for (const auto& [bytes, ch] : {std::pair{"\x1bOj", '*'}, {"\x1bOk", '+'}, {"\x1bOl", ','}, {"\x1bOm", '-'},
-                                    {"\x1bOo", '/'}, {"\x1bOX", '='}}) {
+    for (const auto& [bytes, ch] : {std::pair{"\x1bOj", '*'},
+                                    {"\x1bOk", '+'},
+                                    {"\x1bOl", ','},
+                                    {"\x1bOm", '-'},
+                                    {"\x1bOo", '/'},
+                                    {"\x1bOX", '='}}) {
       add(bytes, std::string(1, ch));
     }
     // Function keys: SS3 and CSI forms (xterm sends Shift+F1 as ESC [ 1 ; 2 P), the numbered

@@ -59,7 +59,7 @@ class InputDecoder {
 
   std::map<std::string, std::string, std::less<>> sequences_;
   double escapeDelayMs_;
-  std::string sequence_;  // the unfinished sequence, from its Esc; empty when none
+  std::string sequence_;            // the unfinished sequence, from its Esc; empty when none
   std::size_t sequenceLength_ = 0;  // its length, which may exceed what is kept of it
   double lastByteMs_ = 0;
   utf8::Decoder characters_;

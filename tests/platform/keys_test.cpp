@@ -31,12 +31,14 @@ TEST(Keys, AltWithAKeyIsThePcsExtendedKey) {
     char32_t ch;
     std::string text;
   } cases[] = {
-      {U'q', extended(16)},  {U'Q', extended(16)}, {U'p', extended(25)}, {U'a', extended(30)},  {U'l', extended(38)},  {U'z', extended(44)},
-      {U'm', extended(50)},  {U'y', extended(21)}, {U'n', extended(49)}, {U'1', extended(120)}, {U'!', extended(120)}, {U'0', extended(129)},
-      {U'-', extended(130)}, {U'=', extended(131)}, {U'+', extended(131)}, {U'[', extended(26)}, {U'{', extended(26)}, {U']', extended(27)},
-      {U';', extended(39)},  {U'\'', extended(40)}, {U'`', extended(41)}, {U'\\', extended(43)}, {U',', extended(51)}, {U'.', extended(52)},
-      {U'/', extended(53)},  {U'?', extended(53)}, {U'\r', extended(28)}, {U'\n', extended(28)}, {0x7F, extended(14)}, {U'\t', extended(165)},
-      {U' ', " "},
+      {U'q', extended(16)},  {U'Q', extended(16)},   {U'p', extended(25)},  {U'a', extended(30)},
+      {U'l', extended(38)},  {U'z', extended(44)},   {U'm', extended(50)},  {U'y', extended(21)},
+      {U'n', extended(49)},  {U'1', extended(120)},  {U'!', extended(120)}, {U'0', extended(129)},
+      {U'-', extended(130)}, {U'=', extended(131)},  {U'+', extended(131)}, {U'[', extended(26)},
+      {U'{', extended(26)},  {U']', extended(27)},   {U';', extended(39)},  {U'\'', extended(40)},
+      {U'`', extended(41)},  {U'\\', extended(43)},  {U',', extended(51)},  {U'.', extended(52)},
+      {U'/', extended(53)},  {U'?', extended(53)},   {U'\r', extended(28)}, {U'\n', extended(28)},
+      {0x7F, extended(14)},  {U'\t', extended(165)}, {U' ', " "},
   };
   for (const auto& c : cases) {
     const std::optional<std::string> text = altKeyText(c.ch);

@@ -69,7 +69,7 @@ TEST_F(TerminalConsoleTest, EscapeAloneIsTheEscKey) {
   TerminalConsole console({}, pty.slave(), pty.slave(), quiet());
   pty.type("\x1b");
   EXPECT_EQ(nextKey(console), keys::kEscape) << "once the escape delay has passed, with nothing typed";
-  pty.type("\x1b" "y");  // Alt+Y as terminals send it: one extended key, as on the PC
+  pty.type("\033y");  // Alt+Y as terminals send it: one extended key, as on the PC
   EXPECT_EQ(nextKey(console), keys::extended(21));
   pty.type("\x1b");
   EXPECT_EQ(nextKey(console), keys::kEscape);
@@ -167,9 +167,9 @@ TEST_F(TerminalConsoleTest, DirectColourTerminalGetsTheVgaColoursAsRgb) {
 }
 
 TEST_F(TerminalConsoleTest, EverySignalThatWouldEndTheProgramEndsItWithTheTerminalRestored) {
-  const int signalsThatEnd[] = {SIGINT,  SIGTERM, SIGQUIT, SIGHUP,  SIGUSR1, SIGUSR2,    SIGALRM,
-                                SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGTRAP, SIGSYS,
-                                SIGIO,   SIGPWR,  SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
+  const int signalsThatEnd[] = {SIGINT,  SIGTERM,   SIGQUIT,  SIGHUP,       SIGUSR1, SIGUSR2, SIGALRM,
+                                SIGPIPE, SIGVTALRM, SIGPROF,  SIGXCPU,      SIGXFSZ, SIGTRAP, SIGSYS,
+                                SIGIO,   SIGPWR,    SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
   for (const int signal : signalsThatEnd) {
     PseudoTerminal pty(80, 25);
     termios before{};
@@ -251,10 +251,13 @@ TEST_F(TerminalConsoleTest, AFaultRestoresTheTerminalAndTakesItsCourse) {
     PseudoTerminal pty(80, 25);
     termios before{};
     tcgetattr(pty.slave(), &before);
-    const int status = inChild(pty, [&](TerminalConsole& console) {
-      console.pollKey();
-      std::raise(fault);
-    }, [](pid_t) {});
+    const int status = inChild(
+        pty,
+        [&](TerminalConsole& console) {
+          console.pollKey();
+          std::raise(fault);
+        },
+        [](pid_t) {});
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == fault) << "signal " << fault << ", status " << status;
     termios after{};
     tcgetattr(pty.slave(), &after);
@@ -268,25 +271,28 @@ TEST_F(TerminalConsoleTest, AWriteTheTerminalDoesNotTakeCannotHoldASignalOff) {
   PseudoTerminal pty(200, 60);
   termios before{};
   tcgetattr(pty.slave(), &before);
-  const int status = inChild(pty, [](TerminalConsole& console) {
-    for (int picture = 0;; ++picture) {
-      console.setColor(picture % 16, (picture + 1) % 8);
-      console.clearScreen();
-      console.writeText(std::string(1500, static_cast<char>('A' + picture % 26)));
-      console.present(true);
-    }
-  }, [&](pid_t child) {
-    // Until the buffer stays full for a moment: the game is stuck in a write.
-    int waiting = -1;
-    for (int i = 0; i < 500; ++i) {
-      usleep(20000);
-      int now = 0;
-      ioctl(pty.master(), FIONREAD, &now);
-      if (now > 0 && now == waiting) break;
-      waiting = now;
-    }
-    kill(child, SIGTERM);
-  });
+  const int status = inChild(
+      pty,
+      [](TerminalConsole& console) {
+        for (int picture = 0;; ++picture) {
+          console.setColor(picture % 16, (picture + 1) % 8);
+          console.clearScreen();
+          console.writeText(std::string(1500, static_cast<char>('A' + picture % 26)));
+          console.present(true);
+        }
+      },
+      [&](pid_t child) {
+        // Until the buffer stays full for a moment: the game is stuck in a write.
+        int waiting = -1;
+        for (int i = 0; i < 500; ++i) {
+          usleep(20000);
+          int now = 0;
+          ioctl(pty.master(), FIONREAD, &now);
+          if (now > 0 && now == waiting) break;
+          waiting = now;
+        }
+        kill(child, SIGTERM);
+      });
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 143) << "status " << status;
   termios after{};
   tcgetattr(pty.slave(), &after);

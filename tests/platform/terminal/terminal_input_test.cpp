@@ -62,37 +62,48 @@ TEST(InputDecoder, KeysOfEveryTerminalFamilyGiveThePcKeyTexts) {
     std::vector<std::string> keys;
   } cases[] = {
       {"typed characters keep their case", "Yy q", {"Y", "y", " ", "q"}},
-      {"Enter, line feed (Ctrl+J, pipes), Backspace both ways, Tab", "\r\n\x7f\b\t",
+      {"Enter, line feed (Ctrl+J, pipes), Backspace both ways, Tab",
+       "\r\n\x7f\b\t",
        {keys::kEnter, keys::kEnter, keys::kBackspace, keys::kBackspace, keys::kTab}},
       {"Ctrl-C as a byte, for the console to act on", "\x03", {"\x03"}},
       {"a character beyond ASCII as its code page 437 byte", "\xc3\xa9", {"\x82"}},
-      {"the cursor keys in both cursor-key modes", "\x1b[A\x1bOB\x1b[C\x1bOD",
+      {"the cursor keys in both cursor-key modes",
+       "\x1b[A\x1bOB\x1b[C\x1bOD",
        {keys::kUp, keys::kDown, keys::kRight, keys::kLeft}},
-      {"Shift, Ctrl, Alt and Ctrl+Shift with the arrows (xterm)", "\x1b[1;2A\x1b[1;5B\x1b[1;3C\x1b[1;6D",
+      {"Shift, Ctrl, Alt and Ctrl+Shift with the arrows (xterm)",
+       "\x1b[1;2A\x1b[1;5B\x1b[1;3C\x1b[1;6D",
        {keys::kUp, keys::kDown, keys::kRight, keys::kLeft}},
-      {"Shift and Ctrl with the arrows (rxvt)", "\x1b[a\x1bOb\x1b[c\x1bOd",
+      {"Shift and Ctrl with the arrows (rxvt)",
+       "\x1b[a\x1bOb\x1b[c\x1bOd",
        {keys::kUp, keys::kDown, keys::kRight, keys::kLeft}},
-      {"the keypad in application mode without Num Lock", "\x1bOx\x1bOr\x1bOt\x1bOv\x1bOM\x1bOk",
+      {"the keypad in application mode without Num Lock",
+       "\x1bOx\x1bOr\x1bOt\x1bOv\x1bOM\x1bOk",
        {keys::kUp, keys::kDown, keys::kLeft, keys::kRight, keys::kEnter, "+"}},
-      {"the editing block, plain and held", "\x1b[H\x1b[4~\x1b[5;5~\x1b[6~\x1b[2$\x1b[3^",
+      {"the editing block, plain and held",
+       "\x1b[H\x1b[4~\x1b[5;5~\x1b[6~\x1b[2$\x1b[3^",
        {extended(71), extended(79), extended(73), keys::kPageDown, extended(82), extended(83)}},
-      {"function keys: SS3, numbered, the Linux console's, with Shift", "\x1bOP\x1b[15~\x1b[[B\x1b[24~\x1b[1;2S",
+      {"function keys: SS3, numbered, the Linux console's, with Shift",
+       "\x1bOP\x1b[15~\x1b[[B\x1b[24~\x1b[1;2S",
        {extended(59), extended(63), extended(60), extended(134), extended(62)}},
       {"Shift+Tab", "\x1b[Z", {extended(15)}},
-      {"Alt with letters, either case, as the PC's Alt scan codes", "\x1by\x1bY\x1bn\x1bq",
+      {"Alt with letters, either case, as the PC's Alt scan codes",
+       "\x1by\x1bY\x1bn\x1bq",
        {extended(21), extended(21), extended(49), extended(16)}},
-      {"Alt with digits, shifted digits and punctuation", "\x1b" "1\x1b!\x1b" "0\x1b-\x1b;\x1b/",
+      {"Alt with digits, shifted digits and punctuation",
+       "\0331\033!\0330\033-\033;\033/",
        {extended(120), extended(120), extended(129), extended(130), extended(39), extended(53)}},
       {"Alt with Enter and Backspace", "\x1b\r\x1b\x7f", {extended(28), extended(14)}},
       {"Esc and a key no Alt code exists for are two keys", "\x1b\x01", {keys::kEscape, "\x01"}},
       {"Esc twice", "\x1b\x1b", {keys::kEscape, keys::kEscape}},
-      {"mouse clicks in both forms (the old form's bytes spell M)", "a\x1b[<0;45;3M\x1b[<0;45;3m\x1b[M -Mb",
+      {"mouse clicks in both forms (the old form's bytes spell M)",
+       "a\x1b[<0;45;3M\x1b[<0;45;3m\x1b[M -Mb",
        {"a", "b"}},
       {"focus in and out", "\x1b[I\x1b[Oy", {"y"}},
       {"paste brackets around pasted text", "\x1b[200~KM\x1b[201~", {"K", "M"}},
       {"a sequence no key has is dropped whole", "\x1b[99;99Xk\x1b[?1;2cm", {"k", "m"}},
       {"bytes that form no character are dropped, the keys around them stay",
-       "\xe9q\x80\xff\xc3(\xed\xa0\x80\xc0\xafn", {"q", "(", "n"}},
+       "\xe9q\x80\xff\xc3(\xed\xa0\x80\xc0\xafn",
+       {"q", "(", "n"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(show(decode({{0, c.bytes}})), show(c.keys)) << c.what;
@@ -100,13 +111,21 @@ TEST(InputDecoder, KeysOfEveryTerminalFamilyGiveThePcKeyTexts) {
 }
 
 TEST(InputDecoder, AKeyIsWholeHoweverItsBytesAreSplitIntoReads) {
-  const std::string stream = "\x1b[1;5D" "\xe2\x96\x91" "\x1bOP" "\x1b[<0;1;2M" "\xc3\xa9" "\x1bq" "\x1b[[E" "Q";
+  const std::string stream =
+      "\x1b[1;5D"
+      "\xe2\x96\x91"
+      "\x1bOP"
+      "\x1b[<0;1;2M"
+      "\xc3\xa9"
+      "\x1bq"
+      "\x1b[[E"
+      "Q";
   const std::vector<std::string> whole = decode({{0, stream}});
   ASSERT_EQ(show(whole), show({keys::kLeft, "\xb0", extended(59), "\x82", extended(16), extended(63), "Q"}));
   for (std::size_t split = 1; split < stream.size(); ++split) {
     for (std::size_t second = split + 1; second <= stream.size(); ++second) {
-      const std::vector<std::string> keys =
-          decode({{0, stream.substr(0, split)}, {10, stream.substr(split, second - split)}, {20, stream.substr(second)}});
+      const std::vector<std::string> keys = decode(
+          {{0, stream.substr(0, split)}, {10, stream.substr(split, second - split)}, {20, stream.substr(second)}});
       EXPECT_EQ(show(keys), show(whole)) << "split at " << split << " and " << second;
     }
   }
@@ -124,7 +143,8 @@ TEST(InputDecoder, WhatComesAfterTheEscapeDelayIsANewKey) {
       {"ESC O alone, then digits and Q", {{0, "\x1bO"}, {500, "12Q"}}, {extended(24), "1", "2", "Q"}},
       {"a sequence cut in its parameters, then q", {{0, "\x1b[1;"}, {30, "5q"}}, {"5", "q"}},
       {"a mouse report cut after its M, then keys", {{0, "\x1b[M "}, {400, "qq"}}, {"q", "q"}},
-      {"a slow but steady sequence is still one key", {{0, "\x1b"}, {20, "["}, {40, "1"}, {60, ";"}, {80, "2B"}},
+      {"a slow but steady sequence is still one key",
+       {{0, "\x1b"}, {20, "["}, {40, "1"}, {60, ";"}, {80, "2B"}},
        {keys::kDown}},
       {"one character in three writes", {{0, "\xe2"}, {0.5, "\x96"}, {1, "\x91"}}, {"\xb0"}},
       {"an invalid byte, then q half a second later", {{0, "\xe9"}, {500, "q"}}, {"q"}},
@@ -152,7 +172,8 @@ TEST(InputDecoder, AnUnfinishedSequenceSaysWhenItEnds) {
 
 TEST(InputDecoder, TheTerminalsOwnSequencesWin) {
   const std::vector<KeySequence> described = {{"\x1b[A", keys::kDown}, {"\x1b[G", extended(76)}, {"x", "y"}};
-  EXPECT_EQ(show(decode({{0, "\x1b[A\x1b[G\x1b[1;2Gx"}}, described)), show({keys::kDown, extended(76), extended(76), "x"}))
+  EXPECT_EQ(show(decode({{0, "\x1b[A\x1b[G\x1b[1;2Gx"}}, described)),
+            show({keys::kDown, extended(76), extended(76), "x"}))
       << "a single byte is no sequence and stays the character";
 }
 

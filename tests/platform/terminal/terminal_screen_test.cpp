@@ -112,8 +112,10 @@ TEST(TerminalScreen, TheTooSmallNoticeWrapsSoBothSizesAlwaysShow) {
     int columns, lines;
     std::vector<std::string> notice;
   } cases[] = {
-      {30, 10,
-       {"VORLANE needs a terminal of at", "least 80x24.", "This one is 30x10.", "Please make it larger: the", "game waits."}},
+      {30,
+       10,
+       {"VORLANE needs a terminal of at", "least 80x24.", "This one is 30x10.", "Please make it larger: the",
+        "game waits."}},
       {20, 4, {"VORLANE needs at", "least 80x24.", "This one is 20x4."}},
       {12, 3, {"Needs 80x24,", "has 12x3."}},
       {5, 2, {"80x24", "5x2"}},
