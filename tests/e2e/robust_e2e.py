@@ -90,11 +90,13 @@ def each_signal(binary, at_board):
         finally:
             pane.close()
 
-    threads = [threading.Thread(target=one, args=(name,)) for name in SIGNALS]
-    for thread in threads:
-        thread.start()
-    for thread in threads:
-        thread.join()
+    # A few games at a time: the machine runs other tests beside these.
+    for first in range(0, len(SIGNALS), 4):
+        threads = [threading.Thread(target=one, args=(name,)) for name in SIGNALS[first:first + 4]]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
     if failures:
         raise Failure("\n".join(failures))
     print("%d signals at the %s: each ended the game with 128 + n, the terminal restored"
