@@ -52,6 +52,27 @@ class Display:
         subprocess.run(["xdotool", "windowfocus", "--sync", window], env=self.env, check=True, timeout=30)
         return process
 
+    def shares(self):
+        """The share of the questions' colours (black and light grey) and of the board's blue
+        among the display's pixels."""
+        xwd = subprocess.run(["xwd", "-root", "-silent"], env=self.env, check=True, capture_output=True,
+                             timeout=60).stdout
+        rgb = subprocess.run(["convert", "xwd:-", "-sample", "10%", "rgb:-"], input=xwd, check=True,
+                             capture_output=True, timeout=60).stdout
+        pixels = [rgb[i:i + 3] for i in range(0, len(rgb), 3)]
+        return (sum(p in (b"\0\0\0", b"\xaa\xaa\xaa") for p in pixels) / len(pixels),
+                sum(p == b"\0\0\xaa" for p in pixels) / len(pixels))
+
+    def press_until(self, key, reached, timeout=60):
+        """Presses `key` until the display shows what `reached` looks for (a key typed while
+        the game is still drawing may be flushed)."""
+        deadline = time.monotonic() + timeout
+        while not reached(*self.shares()):
+            if time.monotonic() > deadline:
+                raise SystemExit("the game never got past %s" % key)
+            self.keys(key)
+            time.sleep(1)
+
     def keys(self, *names, delay=25):
         subprocess.run(["xdotool", "key", "--delay", str(delay), *names], env=self.env, check=True, timeout=600)
 
@@ -102,14 +123,15 @@ def main():
     try:
         game = display.start([vorlane, "--window", *options], "^VORLANE$")
         settle(game.pid)  # the title's last picture, waiting for a key
-        display.keys("space")
+        # The questions are light grey on black; the board is blue.
+        display.press_until("space", lambda plain, blue: plain > 0.999)
         settle(game.pid)
         # At the sound question the cursor blinks and nothing else happens; on the board the
         # cursor is hidden. The difference on the thread that draws is the blink.
         question_idle = idle_rate(game.pid, 5, main_thread_only=True)
         display.keys("n")
         settle(game.pid)
-        display.keys("n")
+        display.press_until("n", lambda plain, blue: blue > 0.1)
         settle(game.pid)
         game_ms, board_idle = per_key(display, game.pid, count)
         board_drawing_idle = idle_rate(game.pid, 5, main_thread_only=True)
