@@ -2,7 +2,7 @@
 # Sourced, not run.
 
 # What building and playing need.
-VORLANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev
+VORLANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev libx11-dev
   libfreetype-dev libpng-dev fonts-pc)
 # What the tests need besides: GoogleTest, and libvterm (the terminal emulator the terminal's
 # updates are replayed into) to build them; tmux and more terminal descriptions (xterm-direct)

@@ -1,6 +1,8 @@
 #include "platform/window/window_console.hpp"
 
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -60,6 +62,31 @@ void endLikeAVanishedTerminalWhenTheDisplayDies() {
   using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
   if (auto set = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"))) set(onDisplayGone);
   dlclose(xlib);  // SDL still holds it
+}
+
+// SDL wakes its own wait for events by sending an event to the window over a second
+// connection to the display. The X server may take that request only after the window has
+// gone (the game ended at the same moment), and Xlib's answer to the error is to end the
+// program with status 1. Such a wake-up has nobody left to wake and is ignored; every other
+// error goes to the handler that was there before. Set before SDL opens the display, so that
+// SDL keeps it beneath its own and puts it back when it closes the display.
+using XErrorHandlerFunction = int (*)(Display*, XErrorEvent*);
+XErrorHandlerFunction gEarlierErrorHandler = nullptr;
+
+extern "C" int onDisplayError(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return gEarlierErrorHandler != nullptr ? gEarlierErrorHandler(display, error) : 0;
+}
+
+void ignoreLateWakeUps() {
+  static void* const xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  static bool installed = false;
+  if (xlib == nullptr || installed) return;
+  using SetErrorHandler = XErrorHandlerFunction (*)(XErrorHandlerFunction);
+  if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"))) {
+    gEarlierErrorHandler = set(onDisplayError);
+    installed = true;
+  }
 }
 
 // SDL keeps state of its own (hints, the event queue) until SDL_Quit: the last subsystem
@@ -162,6 +189,7 @@ WindowConsole::WindowConsole(const FrontEndOptions& options)
     if (desktop) drivers = waylandDisplay == nullptr ? "x11" : x11Display == nullptr ? "wayland" : "wayland,x11";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
+  if (x11Display != nullptr) ignoreLateWakeUps();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::string reason = "DISPLAY is not set";
     if (driverChosen) {

@@ -520,7 +520,8 @@ def case_close(binary):
             else:
                 s.key("ctrl+c")
             s.game.wait(timeout=DEADLINE)
-            check(s.game.returncode == status, f"{how}: vorlane ended with status {s.game.returncode}")
+            check(s.game.returncode == status, f"{how}: vorlane ended with status {s.game.returncode}: "
+                  + open(s.stderr_path, encoding="utf-8", errors="replace").read().strip())
             print(f"  {how}: status {status}")
 
 
