@@ -33,7 +33,6 @@ namespace {
 
 constexpr int kGoneStatus = 128 + SIGHUP;
 constexpr int kInterruptStatus = 128 + SIGINT;
-constexpr int kHoldWaitMs = 100;
 constexpr char kCtrlC = '\x03';
 
 double steadyMs() {
@@ -495,7 +494,8 @@ void TerminalConsole::readTypedKeys() {
 void TerminalConsole::waitForReadable(int ms) {
   // A key sequence begun ends at the escape delay: the wait ends then to read it.
   if (const std::optional<double> deadline = decoder_->sequenceDeadline()) {
-    ms = std::clamp(static_cast<int>(std::ceil(*deadline - steadyMs())), 0, ms);
+    const int untilDeadline = std::max(0, static_cast<int>(std::ceil(*deadline - steadyMs())));
+    ms = ms < 0 ? untilDeadline : std::min(ms, untilDeadline);
   }
   pollfd fds[2] = {{inputFd_, POLLIN, 0}, {gWakeRead, POLLIN, 0}};
   if (::poll(fds, 2, ms) > 0 && fds[1].revents != 0) drainWakePipe();
@@ -527,7 +527,7 @@ void TerminalConsole::holdWhileTooSmall() {
   const std::size_t kept = queuedKeyCount();
   while (tooSmall()) {
     present();
-    waitForReadable(kHoldWaitMs);
+    waitForReadable(-1);  // a resize comes as a signal
     serviceSignals();
     readTypedKeys();
     dropQueuedKeysFrom(kept);
@@ -545,6 +545,14 @@ void TerminalConsole::gatherInput() {
 void TerminalConsole::waitForInput() {
   waitForReadable(tuning_.idleWaitMs);
   gatherInput();
+}
+
+std::string TerminalConsole::takeKey() {
+  for (;;) {
+    std::string key = pollKey();
+    if (!key.empty()) return key;
+    waitForReadable(-1);
+  }
 }
 
 void TerminalConsole::pause(int counts) {

@@ -43,6 +43,9 @@ class TerminalConsole : public Console {
   TerminalConsole(const FrontEndOptions& options, int inputFd, int outputFd, TerminalTuning tuning = {});
   ~TerminalConsole() override;
 
+  // Waits for a key asleep in poll(): a key, a signal, a resize or the end of a key
+  // sequence wakes it, nothing else.
+  std::string takeKey() override;
   void pause(int counts) override;
   void playTone(int hz, float ticks) override;
   void beep() override;
@@ -72,7 +75,8 @@ class TerminalConsole : public Console {
   void followTerminalSize();
   // Reads every key already typed into the queue; throws TerminalLeft when the input ended.
   void readTypedKeys();
-  // Waits until input arrives, a signal comes or `ms` pass, and reads what came.
+  // Waits until input arrives, a signal comes or `ms` pass (no limit when negative), and
+  // reads what came.
   void waitForReadable(int ms);
   // Sleeps for `ms` in a way that signals interrupt.
   void sleepFor(double ms);

@@ -4,15 +4,18 @@
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <system_error>
 
 #include "platform/audio/sdl_library.hpp"
 #include "platform/audio/speaker.hpp"
@@ -43,7 +46,19 @@ std::uint64_t nowMs() { return SDL_GetTicks64(); }
 // alone would read as a closed window) is set aside while the window is open.
 volatile std::sig_atomic_t gQuitSignal = 0;
 
-extern "C" void onEndingSignal(int signal) { gQuitSignal = signal; }
+// SDL's wait for an event sleeps through signals, so an ending signal is also passed down a
+// pipe to a thread of the window's own, which wakes the wait with an event.
+int gSignalWakeWrite = -1;
+
+extern "C" void onEndingSignal(int signal) {
+  gQuitSignal = signal;
+  if (gSignalWakeWrite >= 0) {
+    const int saved = errno;
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(gSignalWakeWrite, &byte, 1);
+    errno = saved;
+  }
+}
 
 // Xlib ends the program with status 1 and a message of its own when the display goes away
 // (its server ends, the connection breaks). The game ends as it does when its terminal goes
@@ -231,6 +246,7 @@ WindowConsole::WindowConsole(const FrontEndOptions& options)
   if (const char* prefix = std::getenv(kFrameDumpVariable)) dumpPrefix_ = prefix;
   speaker_ = std::make_unique<Speaker>();
   blinkEpochMs_ = nowMs();
+  startSignalWaker();
 }
 
 WindowConsole::~WindowConsole() {
@@ -239,7 +255,43 @@ WindowConsole::~WindowConsole() {
   SDL_StopTextInput();
   SDL_DestroyWindow(window_);
   signals::restoreEnding();
+  stopSignalWaker();
   quitVideo();
+}
+
+void WindowConsole::startSignalWaker() {
+  int wake[2];
+  if (pipe2(wake, O_CLOEXEC) != 0) return;
+  try {
+    signalWaker_ = std::thread([wakeRead = wake[0]] {
+      char byte = 0;
+      for (;;) {
+        const ssize_t got = read(wakeRead, &byte, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got != 1) break;  // the pipe closed: the window is going
+        SDL_Event event{};
+        event.type = SDL_USEREVENT;
+        SDL_PushEvent(&event);
+      }
+      ::close(wakeRead);
+      SDL_TLSCleanup();
+    });
+  } catch (const std::system_error&) {
+    // Without the thread the key waits wake now and then to look for signals.
+    ::close(wake[0]);
+    ::close(wake[1]);
+    return;
+  }
+  signalWakeWrite_ = wake[1];
+  gSignalWakeWrite = wake[1];
+}
+
+void WindowConsole::stopSignalWaker() {
+  if (!signalWaker_.joinable()) return;
+  if (gSignalWakeWrite == signalWakeWrite_) gSignalWakeWrite = -1;
+  ::close(signalWakeWrite_);
+  signalWakeWrite_ = -1;
+  signalWaker_.join();
 }
 
 void WindowConsole::fitFrameOnDisplay(bool lastChance) {
@@ -474,6 +526,26 @@ void WindowConsole::waitForInput() {
   // Nothing happened since the last empty poll: wait for input here instead of spinning,
   // waking for the cursor's blink.
   waitForEvent(std::min(kIdleWaitMs, msUntilBlink()));
+  presentIfNeeded();
+}
+
+std::string WindowConsole::takeKey() {
+  for (;;) {
+    std::string key = pollKey();
+    if (!key.empty()) return key;
+    waitForKeyEvent();
+  }
+}
+
+void WindowConsole::waitForKeyEvent() {
+  SDL_Event event;
+  const bool blinking = video().mode() == ScreenMode::Text && video().cursorVisible();
+  const int limitMs = blinking ? msUntilBlink() : signalWaker_.joinable() ? -1 : kIdleWaitMs;
+  if ((limitMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, limitMs)) != 0) {
+    handleEvent(event);
+    pumpEvents();
+  }
+  serviceSignals();
   presentIfNeeded();
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "platform/console.hpp"
 #include "platform/front_end.hpp"
@@ -69,6 +70,9 @@ class WindowConsole : public Console {
   long lastUpdatePixels() const { return lastUpdatePixels_; }
   bool fullScreen() const;
 
+  // Waits for a key asleep: nothing but an event, a signal or the cursor's blink wakes it.
+  std::string takeKey() override;
+
  protected:
   void gatherInput() override;
   void waitForInput() override;
@@ -81,6 +85,12 @@ class WindowConsole : public Console {
   void pumpEvents();
   // Waits up to `ms` for one event and handles it (and everything behind it).
   void waitForEvent(int ms);
+  // Waits for one event with no time limit but the cursor's next blink.
+  void waitForKeyEvent();
+  // The thread that wakes a wait for an event when a signal comes; without it (no thread
+  // could be started) the key waits wake now and then.
+  void startSignalWaker();
+  void stopSignalWaker();
   // Redraws the window when the screen, the cursor phase or the window itself changed.
   void presentIfNeeded();
   void present(bool screenChanged, bool cursorOn);
@@ -102,6 +112,8 @@ class WindowConsole : public Console {
   bool textOfAltKey_ = false;  // the text input behind an Alt key is dropped
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Speaker> speaker_;
+  std::thread signalWaker_;
+  int signalWakeWrite_ = -1;
   window::Frame frame_;
   window::RenderedScreen rendered_;
   window::Placement placement_;

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -490,6 +494,99 @@ TEST_F(TerminalConsoleTest, ATooSmallTerminalHoldsTheGameUntilItGrows) {
   EXPECT_NE(after.find("still here"), std::string::npos) << "everything redrawn after growing";
   pty.type("k");
   EXPECT_EQ(nextKey(console), "k");
+}
+
+// How often a thread of this process has been put on a CPU so far, or -1 when the kernel
+// does not count it.
+long timesScheduled(pid_t thread) {
+  std::ifstream file("/proc/self/task/" + std::to_string(thread) + "/schedstat");
+  long onCpuNs = 0;
+  long waitedNs = 0;
+  long count = -1;
+  file >> onCpuNs >> waitedNs >> count;
+  return file ? count : -1;
+}
+
+// Runs takeKey on a thread of its own, as the game waits for a key; the test acts meanwhile.
+class KeyWait {
+ public:
+  explicit KeyWait(TerminalConsole& console)
+      : thread_([this, &console] {
+          waiter_ = static_cast<pid_t>(syscall(SYS_gettid));
+          try {
+            key_ = console.takeKey();
+          } catch (const TerminalLeft& left) {
+            status_ = left.status;
+          }
+        }) {}
+  ~KeyWait() {
+    if (thread_.joinable()) thread_.join();
+  }
+  KeyWait(const KeyWait&) = delete;
+  KeyWait& operator=(const KeyWait&) = delete;
+
+  // Waits until the waiting thread has gone to sleep: scheduled no more over a while.
+  long asleep() {
+    while (waiter_ == 0) std::this_thread::yield();
+    long before = timesScheduled(waiter_);
+    for (int i = 0; i < 100; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      const long now = timesScheduled(waiter_);
+      if (now == before) return now;
+      before = now;
+    }
+    return before;
+  }
+  pid_t waiter() const { return waiter_; }
+  std::string key() {
+    thread_.join();
+    return key_;
+  }
+  int status() {
+    thread_.join();
+    return status_;
+  }
+
+ private:
+  std::atomic<pid_t> waiter_{0};
+  std::string key_;
+  int status_ = 0;
+  std::thread thread_;
+};
+
+TEST_F(TerminalConsoleTest, AKeyWaitSleepsWithoutWakingUntilAKeyComes) {
+  PseudoTerminal pty(80, 25);
+  TerminalConsole console({}, pty.slave(), pty.slave(), quiet());
+  KeyWait wait(console);
+  const long asleep = wait.asleep();
+  if (asleep < 0) GTEST_SKIP() << "the kernel here counts no scheduling";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(timesScheduled(wait.waiter()), asleep) << "the wait woke up with nothing typed";
+  pty.type("k");
+  EXPECT_EQ(wait.key(), "k");
+}
+
+TEST_F(TerminalConsoleTest, AResizeOrAStopSignalWakesAKeyWait) {
+  {
+    PseudoTerminal pty(80, 25);
+    TerminalConsole console({}, pty.slave(), pty.slave(), quiet());
+    console.locate(12, 30, 0);
+    console.writeText("still here");
+    KeyWait wait(console);
+    wait.asleep();
+    pty.drain();
+    pty.resize(100, 30);
+    std::raise(SIGWINCH);
+    EXPECT_NE(pty.readUntil("still here").find("still here"), std::string::npos) << "redrawn at once";
+    pty.type("k");
+    EXPECT_EQ(wait.key(), "k");
+  }
+  PseudoTerminal pty(80, 25);
+  TerminalConsole console({}, pty.slave(), pty.slave(), quiet());
+  KeyWait wait(console);
+  wait.asleep();
+  std::raise(SIGTERM);
+  EXPECT_EQ(wait.status(), 128 + SIGTERM);
 }
 
 }  // namespace

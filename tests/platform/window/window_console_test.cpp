@@ -6,12 +6,15 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "platform/keys.hpp"
 #include "tests/support/window_printers.hpp"
@@ -226,6 +229,32 @@ TEST_F(WindowConsoleTest, SignalsEndTheProgramWithTheirStatus) {
   } catch (const WindowClosed& closed) {
     EXPECT_EQ(closed.status, kWindowClosedStatus);
   }
+}
+
+TEST_F(WindowConsoleTest, ASignalEndsAKeyWaitThatSleeps) {
+  WindowConsole console(FrontEndOptions{});
+  console.locate(1, 1, 0);  // no cursor to blink: nothing but an event ends the wait
+  std::atomic<bool> waiting{true};
+  std::atomic<bool> rescued{false};
+  std::thread signaller([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::raise(SIGTERM);
+    // Should the signal not end the wait, an event does, so the test ends all the same.
+    for (int i = 0; i < 200 && waiting; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (waiting) {
+      rescued = true;
+      pushText("x");
+    }
+  });
+  try {
+    console.takeKey();
+    ADD_FAILURE() << "the signal did not end the program";
+  } catch (const WindowClosed& closed) {
+    EXPECT_EQ(closed.status, 128 + SIGTERM);
+  }
+  waiting = false;
+  signaller.join();
+  EXPECT_FALSE(rescued) << "the wait slept on through the signal";
 }
 
 TEST_F(WindowConsoleTest, PresentsOnlyWhenTheScreenChanged) {
