@@ -500,7 +500,6 @@ void TerminalConsole::waitForReadable(int ms) {
   pollfd fds[2] = {{inputFd_, POLLIN, 0}, {gWakeRead, POLLIN, 0}};
   if (::poll(fds, 2, ms) > 0 && fds[1].revents != 0) drainWakePipe();
   // Whatever woke the wait (bytes, the end of the input, the delay) is read by the caller.
-  readTypedKeys();
 }
 
 void TerminalConsole::sleepFor(double ms) {

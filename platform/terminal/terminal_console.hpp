@@ -75,8 +75,8 @@ class TerminalConsole : public Console {
   void followTerminalSize();
   // Reads every key already typed into the queue; throws TerminalLeft when the input ended.
   void readTypedKeys();
-  // Waits until input arrives, a signal comes or `ms` pass (no limit when negative), and
-  // reads what came.
+  // Waits until input arrives, a signal comes, `ms` pass (no end when negative) or an
+  // unfinished key sequence ends; the caller reads what came.
   void waitForReadable(int ms);
   // Sleeps for `ms` in a way that signals interrupt.
   void sleepFor(double ms);
