@@ -174,6 +174,10 @@ class Pane:
 
     def check_restored(self, status):
         if self.interactive:
+            # Typed only once the game has gone: a game still reading its keys would take the
+            # command as keys of its own.
+            if not until(lambda: self.flag("pane_current_command") == "bash"):
+                raise Failure("the game did not end; the pane shows:\n%s" % self.text())
             self.keys("echo \"EXIT=$?\"; stty -g > '%s/after'" % self.dir, "Enter")
         # The line the shell prints, not the command typed for it in the interactive case.
         if not until(lambda: re.search(r"^EXIT=\d+$", self.text(), re.M)):
