@@ -333,14 +333,14 @@ void TerminalConsole::open(const FrontEndOptions&) {
   // The keys are read and decoded here, not by curses, so curses never switches the keypad:
   // both cursor-key modes are known.
   decoder_.emplace(keys::describedKeySequences(), tuning_.escapeDelayMs);
+  if (has_colors()) start_color();
+  // Curses writes what it set up when it next flushes: now, before the screen writer's first
+  // bytes, which it must not come after.
   curs_set(0);
   cursorShown_ = 0;
-  if (has_colors()) {
-    start_color();
-    use_default_colors();  // spares resetting pair 0 to white on black after every update
-  }
   depth_ = terminal::depthFor(has_colors() ? COLORS : 0, monochromeWanted_,
                               tigetflag(const_cast<char*>("RGB")) > 0);
+  writer_.emplace(depth_);
 }
 
 void TerminalConsole::close() {
@@ -348,6 +348,7 @@ void TerminalConsole::close() {
     set_term(static_cast<SCREEN*>(screen_));
     {
       const WritingScreen writing;
+      if (writer_) send(writer_->release());
       endwin();
     }
     delscreen(static_cast<SCREEN*>(screen_));
@@ -417,6 +418,7 @@ void TerminalConsole::suspend() {
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGTTOU, &ignore, &savedTtou);
+  send(writer_->release());
   endwin();
   sigaction(SIGTTOU, &savedTtou, nullptr);
   struct sigaction mine {};
@@ -427,20 +429,8 @@ void TerminalConsole::suspend() {
   raise(SIGTSTP);
   sigaction(SIGTSTP, &mine, nullptr);
   gContinued = 0;
+  doupdate();  // curses takes the screen again (its alternate screen, its modes)
   present(true);
-}
-
-void TerminalConsole::drawCell(int line, int column, const terminal::TerminalCell& cell) {
-  const terminal::CellStyle style = terminal::styleFor(cell.fg, cell.bg, depth_);
-  attr_t attributes = A_NORMAL;
-  if (style.bold) attributes |= A_BOLD;
-  if (style.reverse) attributes |= A_REVERSE;
-  int pair = 0;
-  if (style.fg >= 0) pair = std::max(0, alloc_pair(style.fg, style.bg));
-  const wchar_t text[2] = {style.blank ? L' ' : static_cast<wchar_t>(cell.ch), L'\0'};
-  cchar_t character;
-  setcchar(&character, text, attributes, 0, &pair);
-  mvwadd_wch(stdscr, line, column, &character);
 }
 
 void TerminalConsole::present(bool everything) {
@@ -449,35 +439,31 @@ void TerminalConsole::present(bool everything) {
   const bool resized = columns != shownColumns_ || lines != shownLines_;
   everything = everything || repaintAll_;
   if (presentedOnce_ && !everything && !resized && video().changeCount() == presentedChange_) return;
-  std::vector<terminal::TerminalCell> cells = terminal::composeScreen(video(), columns, lines);
-  if (everything || resized) {
-    shown_.clear();
-    if (everything) clearok(curscr, TRUE);
+  const std::vector<terminal::TerminalCell> cells = terminal::composeScreen(video(), columns, lines);
+  std::optional<terminal::CursorSpot> cursor;
+  if (terminal::CursorSpot spot; terminal::cursorPosition(video(), columns, lines, spot.line, spot.column)) {
+    cursor = spot;
   }
-  for (std::size_t i = 0; i < cells.size(); ++i) {
-    if (!shown_.empty() && shown_[i] == cells[i]) continue;
-    drawCell(static_cast<int>(i) / columns, static_cast<int>(i) % columns, cells[i]);
-  }
-  shown_ = std::move(cells);
+  const std::string bytes = writer_->update(cells, columns, lines, everything, cursor);
   shownColumns_ = columns;
   shownLines_ = lines;
-  int cursorLine = 0;
-  int cursorColumn = 0;
-  const bool cursor = terminal::cursorPosition(video(), columns, lines, cursorLine, cursorColumn);
-  if (cursor) wmove(stdscr, cursorLine, cursorColumn);
-  leaveok(stdscr, cursor ? FALSE : TRUE);
   const WritingScreen writing;
   // A stop signal that came just before the write began must not wait behind it either.
   serviceStopSignal();
+  send(bytes);
   if ((cursor ? 1 : 0) != cursorShown_) {
     curs_set(cursor ? 1 : 0);
     cursorShown_ = cursor ? 1 : 0;
   }
-  wnoutrefresh(stdscr);
-  doupdate();
   presentedChange_ = video().changeCount();
   presentedOnce_ = true;
   repaintAll_ = false;
+}
+
+void TerminalConsole::send(const std::string& bytes) {
+  if (bytes.empty()) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), out_);
+  std::fflush(out_);
 }
 
 void TerminalConsole::readTypedKeys() {

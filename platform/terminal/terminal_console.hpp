@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/speaker.hpp"
 #include "platform/console.hpp"
 #include "platform/front_end.hpp"
-#include "platform/audio/speaker.hpp"
 #include "platform/terminal/terminal_colours.hpp"
 #include "platform/terminal/terminal_input.hpp"
 #include "platform/terminal/terminal_screen.hpp"
+#include "platform/terminal/terminal_writer.hpp"
 
 namespace vorlane {
 
@@ -81,7 +82,8 @@ class TerminalConsole : public Console {
   // Sleeps for `ms` in a way that signals interrupt.
   void sleepFor(double ms);
   void holdWhileTooSmall();
-  void drawCell(int line, int column, const terminal::TerminalCell& cell);
+  // Sends what the screen writer wrote, then lets curses write on its own again.
+  void send(const std::string& bytes);
   bool tooSmall() const;
 
   TerminalTuning tuning_;
@@ -98,7 +100,7 @@ class TerminalConsole : public Console {
   std::uint64_t presentedChange_ = 0;
   bool presentedOnce_ = false;
   bool repaintAll_ = false;
-  std::vector<terminal::TerminalCell> shown_;
+  std::optional<terminal::ScreenWriter> writer_;
   int shownColumns_ = 0;
   int shownLines_ = 0;
   int cursorShown_ = -1;
