@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <vector>
 
 namespace vorlane {
@@ -45,8 +44,6 @@ int startCompanion(const std::string& name) {
   if (!path) return 0;
 
   // Whatever this program still holds in its buffers belongs before the companion's output.
-  std::cout.flush();
-  std::cerr.flush();
   std::fflush(nullptr);
 
   // The companion starts with no signal blocked, whatever the front-end blocked for itself.
@@ -61,8 +58,15 @@ int startCompanion(const std::string& name) {
   execv(program.data(), argv);
 
   const int error = errno;
-  std::cerr << "vorlane: cannot start the companion program " << *path << ": " << std::strerror(error) << '\n';
+  reportError("cannot start the companion program " + *path + ": " + std::strerror(error));
   return 1;
+}
+
+void reportError(std::string_view message) {
+  std::string line = "vorlane: ";
+  line.append(message);
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 }  // namespace vorlane

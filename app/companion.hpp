@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vorlane {
 
@@ -26,5 +27,9 @@ std::string programDirectory();
 // Returns the exit status this program should end with: 0 when no companion is configured
 // or installed, 1 (after one line on stderr) when it could not be started.
 int startCompanion(const std::string& name);
+
+// Writes one line on standard error: "vorlane: " and the message. (Through stdio rather than
+// the C++ streams, whose start-up alone maps half a megabyte more of the C++ library.)
+void reportError(std::string_view message);
 
 }  // namespace vorlane

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,8 +32,7 @@ using vorlane::FrontEndOptions;
 #ifdef VORLANE_HAVE_TERMINAL
 int runInTerminal(const FrontEndOptions& options) {
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-    std::cerr << "vorlane: standard input and output must be a terminal; to play in a window, run "
-                 "vorlane --window\n";
+    vorlane::reportError("standard input and output must be a terminal; to play in a window, run vorlane --window");
     return 1;
   }
   std::string companion;
@@ -57,7 +55,7 @@ int runInWindow(const FrontEndOptions& options) {
   try {
     console = std::make_unique<vorlane::WindowConsole>(options);
   } catch (const vorlane::NoDisplay& noDisplay) {
-    std::cerr << "vorlane: " << noDisplay.what() << "; to play in the terminal, run vorlane without --window\n";
+    vorlane::reportError(std::string(noDisplay.what()) + "; to play in the terminal, run vorlane without --window");
     return 1;
   }
   std::string companion;
@@ -77,8 +75,8 @@ int runInWindow(const FrontEndOptions& options) {
 
 // A front-end this build was made without.
 [[maybe_unused]] int notBuilt(const char* what, const char* option) {
-  std::cerr << "vorlane: this build has no " << what << " front-end (it was configured with " << option
-            << "=OFF)\n";
+  vorlane::reportError(std::string("this build has no ") + what + " front-end (it was configured with " + option +
+                       "=OFF)");
   return 1;
 }
 
@@ -122,8 +120,8 @@ constexpr std::string_view kHelp =
 
 // A usage error: one line saying what is wrong, the pointer to --help, status 2.
 int usageError(const std::string& message) {
-  if (!message.empty()) std::cerr << "vorlane: " << message << '\n';
-  std::cerr << kTryHelp << '\n';
+  if (!message.empty()) vorlane::reportError(message);
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(kTryHelp.size()), kTryHelp.data());
   return 2;
 }
 
@@ -131,7 +129,7 @@ int usageError(const std::string& message) {
 // as the GNU programs do, so `vorlane --help > /dev/full` fails instead of succeeding.
 int printAndExit(std::string_view text) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0) return 0;
-  std::cerr << "vorlane: write error: " << std::strerror(errno) << '\n';
+  vorlane::reportError(std::string("write error: ") + std::strerror(errno));
   return 1;
 }
 
@@ -213,9 +211,9 @@ int main(int argc, char** argv) {
   try {
     return run(window, options);
   } catch (const std::exception& error) {
-    std::cerr << "vorlane: " << error.what() << '\n';
+    vorlane::reportError(error.what());
   } catch (...) {
-    std::cerr << "vorlane: stopped by an unexpected error\n";
+    vorlane::reportError("stopped by an unexpected error");
   }
   return 1;
 }
