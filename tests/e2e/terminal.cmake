@@ -9,7 +9,10 @@ endforeach()
 # The companion program, started after a game in tmux.
 add_test(NAME e2e.terminal.companion COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/companion_test.sh $<TARGET_FILE:vorlane>)
 set_tests_properties(e2e.terminal.companion PROPERTIES LABELS e2e TIMEOUT 600)
-# Sound in the terminal, recorded through SDL's disk driver; SDL is loaded only once the game sounds.
-add_test(NAME e2e.terminal.sound
-         COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/terminal_sound_e2e.py $<TARGET_FILE:vorlane>)
-set_tests_properties(e2e.terminal.sound PROPERTIES LABELS e2e TIMEOUT 300 SKIP_RETURN_CODE 77)
+# Sound in the terminal, recorded through SDL's disk driver (SDL is loaded only once the game
+# sounds), and a game that can start no thread, played in silence.
+foreach(vorlane_case sound no-thread)
+  add_test(NAME e2e.terminal.${vorlane_case}
+           COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/terminal_sound_e2e.py $<TARGET_FILE:vorlane> ${vorlane_case})
+  set_tests_properties(e2e.terminal.${vorlane_case} PROPERTIES LABELS e2e TIMEOUT 300 SKIP_RETURN_CODE 77)
+endforeach()

@@ -1,11 +1,14 @@
 #!/usr/bin/python3
 """The real vorlane's sound in a tmux pane, recorded through SDL's disk audio driver.
 
-Usage: terminal_sound_e2e.py BINARY
+Usage: terminal_sound_e2e.py BINARY CASE   (CASE: sound, no-thread)
 
-A terminal game loads SDL (and the audio libraries behind it) only when it first sounds:
---version and the game at its questions map none of it. With sound on, the shuffle and the
-cards of the first deal are heard; the game ends as usual and leaves the terminal restored.
+sound: a terminal game loads SDL (and the audio libraries behind it) only when it first
+sounds: --version and the game at its questions map none of it. With sound on, the shuffle
+and the cards of the first deal are heard; the game ends as usual and leaves the terminal
+restored.
+no-thread: a game that may start no thread (the audio needs one) plays in silence, to its
+ordinary end.
 """
 import array
 import os
@@ -76,19 +79,42 @@ def case_sound(binary):
         shutil.rmtree(os.path.dirname(recording), ignore_errors=True)
 
 
+def case_no_thread(binary):
+    # The process limit binds root only as another user; the limit is lowered last.
+    work = tempfile.mkdtemp(prefix="vorlane-no-thread-")
+    wrapper = os.path.join(work, "vorlane")
+    drop = "setpriv --reuid=65534 --regid=65534 --clear-groups " if os.geteuid() == 0 else ""
+    with open(wrapper, "w") as f:
+        f.write("#!/bin/sh\nexec %sprlimit --nproc=0:0 '%s' \"$@\"\n" % (drop, binary))
+    os.chmod(wrapper, 0o755)
+    pane = Pane(wrapper, 80, 25, env="SDL_AUDIODRIVER=dummy")
+    try:
+        through_title(pane)
+        pane.keys("y")
+        pane.wait_for("Do you need instructions? Y=Yes N=No")
+        pane.keys("n")
+        pane.wait_for("48 cards left")
+        quit_and_leave(pane)
+    finally:
+        pane.close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def main():
-    if len(sys.argv) != 2:
+    if len(sys.argv) != 3 or sys.argv[2] not in ("sound", "no-thread"):
         print(__doc__)
         return 2
-    if shutil.which("tmux") is None:
-        print("tmux is not installed (scripts/test installs it)")
-        return SKIP
+    for tool in ("tmux", "prlimit", "setpriv"):
+        if shutil.which(tool) is None:
+            print("%s is not installed (scripts/test installs it)" % tool)
+            return SKIP
+    binary, case = os.path.abspath(sys.argv[1]), sys.argv[2]
     try:
-        case_sound(os.path.abspath(sys.argv[1]))
+        {"sound": case_sound, "no-thread": case_no_thread}[case](binary)
     except Failure as failure:
         print("FAIL:", failure)
         return 1
-    print("ok: sound")
+    print("ok:", case)
     return 0
 
 
