@@ -19,8 +19,9 @@ constexpr int kColumns = 80;
 constexpr int kLines = 25;
 constexpr char32_t kArrow = U'\u2193';
 
-// Loads the description of `name` as the terminal set up now.
+// Loads the description of `name` as the terminal set up now, in place of the one before.
 void useTerminal(const char* name) {
+  if (cur_term != nullptr) del_curterm(cur_term);
   const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
   int error = 0;
   ASSERT_EQ(setupterm(const_cast<char*>(name), null, &error), OK) << name;
