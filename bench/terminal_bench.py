@@ -162,6 +162,13 @@ def libraries(pid):
         return {line.split()[-1] for line in f if re.search(r"\.so(\.|$)", line.split()[-1])}
 
 
+def waiting(program, seconds):
+    """What a program costs while it waits `seconds`, and what it holds meanwhile."""
+    cpu, wakeups, threads_now = idle(program, seconds)
+    return {"cpu": cpu, "wakeups": wakeups, "threads": threads_now, "rss": memory_kb(program.pid, "VmRSS"),
+            "libraries": len(libraries(program.pid)), "hwm": memory_kb(program.pid, "VmHWM")}
+
+
 def cpu_ms(usage):
     return (usage.ru_utime + usage.ru_stime) * 1000
 
@@ -173,6 +180,16 @@ class Figures:
     def add(self, name, game, floor, unit, digits=1):
         self.rows.append((name, game, floor, unit, digits))
         print("  %-48s %s" % (name, self.format(game, floor, unit, digits)), flush=True)
+
+    def add_waiting(self, measured):
+        """The rows of a wait, from waiting() of each program."""
+        game, floor = measured["vorlane"], measured["floor"]
+        self.add("CPU", game["cpu"], floor["cpu"], "%", 3)
+        self.add("wake-ups", game["wakeups"], floor["wakeups"], "/s")
+        self.add("threads", game["threads"], floor["threads"], "", 0)
+        self.add("RSS", game["rss"] / 1024, floor["rss"] / 1024, "MB")
+        self.add("libraries mapped", game["libraries"], floor["libraries"], "", 0)
+        self.add("most RSS so far", game["hwm"] / 1024, floor["hwm"] / 1024, "MB")
 
     @staticmethod
     def format(game, floor, unit, digits):
@@ -264,15 +281,9 @@ def main():
         program.send(b"x")
         program.wait_for(b"Y=Yes", mark)
         program.settle(0.5)
-        at_question[name] = idle(program, seconds) + (memory_kb(program.pid, "VmRSS"), len(libraries(program.pid)),
-                                                  memory_kb(program.pid, "VmHWM"))
+        at_question[name] = waiting(program, seconds)
         program.end()
-    figures.add("CPU", at_question["vorlane"][0], at_question["floor"][0], "%", 3)
-    figures.add("wake-ups", at_question["vorlane"][1], at_question["floor"][1], "/s")
-    figures.add("threads", at_question["vorlane"][2], at_question["floor"][2], "", 0)
-    figures.add("RSS", at_question["vorlane"][3] / 1024, at_question["floor"][3] / 1024, "MB")
-    figures.add("libraries mapped", at_question["vorlane"][4], at_question["floor"][4], "", 0)
-    figures.add("most RSS so far", at_question["vorlane"][5] / 1024, at_question["floor"][5] / 1024, "MB")
+    figures.add_waiting(at_question)
 
     for answer, label in ((b"N", "N"), (b"Y", "Y")):
         print("waiting on the board after %s to the sound question (SDL_AUDIODRIVER=dummy):" % label)
@@ -282,8 +293,7 @@ def main():
             program = Program([path], environment("dummy"))
             to_the_board(program, answer)
             time.sleep(3)  # whatever the speaker does after its last tone
-            on_board[name] = idle(program, seconds) + (memory_kb(program.pid, "VmRSS"), len(libraries(program.pid)),
-                                                  memory_kb(program.pid, "VmHWM"))
+            on_board[name] = waiting(program, seconds)
             if answer == b"N":
                 # Medians of three: the cards dealt differ from run to run.
                 moves = [program.bytes_for(lambda: program.send(RIGHT)) for _ in range(3)]
@@ -291,12 +301,7 @@ def main():
                 sent[name] = (statistics.median(moves), statistics.median(deals),
                               program.bytes_for(lambda: os.kill(program.pid, signal.SIGCONT)))
             program.end()
-        figures.add("CPU", on_board["vorlane"][0], on_board["floor"][0], "%", 3)
-        figures.add("wake-ups", on_board["vorlane"][1], on_board["floor"][1], "/s")
-        figures.add("threads", on_board["vorlane"][2], on_board["floor"][2], "", 0)
-        figures.add("RSS", on_board["vorlane"][3] / 1024, on_board["floor"][3] / 1024, "MB")
-        figures.add("libraries mapped", on_board["vorlane"][4], on_board["floor"][4], "", 0)
-        figures.add("most RSS so far", on_board["vorlane"][5] / 1024, on_board["floor"][5] / 1024, "MB")
+        figures.add_waiting(on_board)
         if sent:
             print("bytes sent on the board (256 colours):")
             figures.add("pointer move (Right)", sent["vorlane"][0], sent["floor"][0], "B", 0)

@@ -56,19 +56,27 @@ def loudest(path):
     return max((abs(s) for s in samples), default=0.0)
 
 
+def to_the_board_with_sound(pane, at_the_question=lambda: None):
+    through_title(pane)
+    at_the_question()
+    pane.keys("y")
+    pane.wait_for("Do you need instructions? Y=Yes N=No")
+    pane.keys("n")
+    pane.wait_for("48 cards left")
+
+
+def check_nothing_of_sdl(pane):
+    found = audio_libraries(mapped(pane.game_pid()))
+    expect(not found, "the game maps %s before it has sounded" % found, pane)
+
+
 def case_sound(binary):
     check_version(binary)
     recording = os.path.join(tempfile.mkdtemp(prefix="vorlane-sound-"), "tones.raw")
     pane = Pane(binary, 80, 25, env="SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='%s'" % recording)
     try:
-        through_title(pane)
+        to_the_board_with_sound(pane, at_the_question=lambda: check_nothing_of_sdl(pane))
         pid = pane.game_pid()
-        found = audio_libraries(mapped(pid))
-        expect(not found, "the game maps %s before it has sounded" % found, pane)
-        pane.keys("y")
-        pane.wait_for("Do you need instructions? Y=Yes N=No")
-        pane.keys("n")
-        pane.wait_for("48 cards left")
         expect(any("libSDL2" in p for p in mapped(pid)), "no SDL mapped after the shuffle's sound", pane)
         # The disk driver writes as the device plays: the shuffle's burst of 48 Hz and 40 Hz.
         expect(until(lambda: loudest(recording) > 0.1), "nothing sounded: the loudest sample is %g"
@@ -89,11 +97,7 @@ def case_no_thread(binary):
     os.chmod(wrapper, 0o755)
     pane = Pane(wrapper, 80, 25, env="SDL_AUDIODRIVER=dummy")
     try:
-        through_title(pane)
-        pane.keys("y")
-        pane.wait_for("Do you need instructions? Y=Yes N=No")
-        pane.keys("n")
-        pane.wait_for("48 cards left")
+        to_the_board_with_sound(pane)
         quit_and_leave(pane)
     finally:
         pane.close()
