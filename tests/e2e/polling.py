@@ -31,3 +31,14 @@ def eventually(check, seconds=DEADLINE, interval=0.03):
             if time.monotonic() >= deadline:
                 raise
         time.sleep(interval)
+
+
+def run_case(name, case):
+    """Runs one end-to-end case; the exit status ctest reads (0 passed, 1 failed)."""
+    try:
+        case()
+    except Failure as failure:
+        print("FAIL:", failure)
+        return 1
+    print("ok:", name)
+    return 0

@@ -20,7 +20,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from terminal_e2e import (SKIP, Failure, Pane, check_board, expect, quit_and_leave, through_title,  # noqa: E402
-                          until)
+                          run_case, until)
 
 # Signals whose default action ends a program, besides INT, TERM, HUP and QUIT.
 SIGNALS = ["SIGUSR1", "SIGUSR2", "SIGALRM", "SIGPIPE", "SIGVTALRM", "SIGPROF", "SIGXCPU", "SIGXFSZ", "SIGTRAP",
@@ -295,13 +295,7 @@ def main():
     if not case.startswith("display_") and shutil.which("tmux") is None:
         print("tmux is not installed (scripts/test installs it)")
         return SKIP
-    try:
-        globals()["case_" + case](binary)
-    except Failure as failure:
-        print("FAIL:", failure)
-        return 1
-    print("ok:", case)
-    return 0
+    return run_case(case, lambda: globals()["case_" + case](binary))
 
 
 if __name__ == "__main__":

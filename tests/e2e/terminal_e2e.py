@@ -18,7 +18,7 @@ import sys
 import tempfile
 import time
 
-from polling import DEADLINE, Failure, eventually, until
+from polling import DEADLINE, Failure, eventually, run_case, until
 
 SKIP = 77
 
@@ -514,14 +514,9 @@ def main():
         print("tmux is not installed (scripts/test installs it)")
         return SKIP
     binary, case = os.path.abspath(sys.argv[1]), sys.argv[2]
-    try:
-        {"play": case_play, "sigterm": case_sigterm, "interrupt": case_interrupt, "suspend": case_suspend, "resize": case_resize,
-         "options": case_options, "direct": case_direct}[case](binary)
-    except Failure as failure:
-        print("FAIL:", failure)
-        return 1
-    print("ok:", case)
-    return 0
+    cases = {"play": case_play, "sigterm": case_sigterm, "interrupt": case_interrupt, "suspend": case_suspend,
+             "resize": case_resize, "options": case_options, "direct": case_direct}
+    return run_case(case, lambda: cases[case](binary))
 
 
 if __name__ == "__main__":

@@ -17,7 +17,7 @@ import subprocess
 import sys
 import tempfile
 
-from terminal_e2e import SKIP, Failure, Pane, expect, through_title, until, quit_and_leave
+from terminal_e2e import SKIP, Failure, Pane, expect, through_title, until, quit_and_leave, run_case
 
 # Libraries a game that has not sounded must not have mapped.
 AUDIO_LIBRARIES = ("libSDL2", "libasound", "libpulse", "libX11", "libdbus")
@@ -113,13 +113,7 @@ def main():
             print("%s is not installed (scripts/test installs it)" % tool)
             return SKIP
     binary, case = os.path.abspath(sys.argv[1]), sys.argv[2]
-    try:
-        {"sound": case_sound, "no-thread": case_no_thread}[case](binary)
-    except Failure as failure:
-        print("FAIL:", failure)
-        return 1
-    print("ok:", case)
-    return 0
+    return run_case(case, lambda: {"sound": case_sound, "no-thread": case_no_thread}[case](binary))
 
 
 if __name__ == "__main__":
