@@ -4,7 +4,8 @@
 The layers, bottom up: platform (with its realisations beside each other), core, then display
 and presentation, then flow, then app. Each folder may include its own headers and those of
 the layers below it; a realisation of the platform may include the shared platform and the
-audio folder, never another realisation or the game. Run with the source root as argument.
+audio folder (the window and the speaker also the SDL loader), never another realisation or the
+game. Run with the source root as argument.
 """
 import pathlib
 import re
@@ -13,9 +14,10 @@ import sys
 # Folder -> the folders its files may include from (besides their own).
 ALLOWED = {
     "platform": {"platform"},
-    "platform/audio": {"platform"},
+    "platform/sdl": {"platform"},
+    "platform/audio": {"platform", "platform/sdl"},
     "platform/terminal": {"platform", "platform/audio"},
-    "platform/window": {"platform", "platform/audio"},
+    "platform/window": {"platform", "platform/audio", "platform/sdl"},
     "platform/web": {"platform", "platform/audio"},
     "core": {"platform"},
     "display": {"core", "platform"},

@@ -9,9 +9,9 @@
 #include <numbers>
 #include <system_error>
 
-#include "platform/audio/sdl_library.hpp"
 #include "platform/audio/speaker_voice.hpp"
 #include "platform/console.hpp"
+#include "platform/sdl/sdl_library.hpp"
 
 namespace vorlane {
 namespace {

@@ -61,11 +61,11 @@ bool WebConsole::characterKey(char32_t ch) {
 void WebConsole::presentIfNeeded() {
   const std::uint64_t change = video().changeCount();
   if (presentedOnce_ && change == presentedChange_) return;
-  window::renderFrame(video(), window::RenderOptions{options_.narrowGlyphs, false}, frame_);
+  frame::renderFrame(video(), frame::RenderOptions{options_.narrowGlyphs, false}, frame_);
   // The page blinks the cursor itself, so the program need not wake for it.
-  const window::CursorMark mark = window::cursorMark(video(), options_.narrowGlyphs);
-  pagePresent(frame_.pixels.data(), frame_.width, frame_.height, window::packRgb(window::borderColour(video())),
-              mark.shown ? 1 : 0, mark.x, mark.y, mark.width, mark.height, window::packRgb(mark.colour));
+  const frame::CursorMark mark = frame::cursorMark(video(), options_.narrowGlyphs);
+  pagePresent(frame_.pixels.data(), frame_.width, frame_.height, frame::packRgb(frame::borderColour(video())),
+              mark.shown ? 1 : 0, mark.x, mark.y, mark.width, mark.height, frame::packRgb(mark.colour));
   presentedChange_ = change;
   presentedOnce_ = true;
 }

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "platform/console.hpp"
+#include "platform/frame_renderer.hpp"
 #include "platform/front_end.hpp"
-#include "platform/window_render.hpp"
 
 namespace vorlane {
 
@@ -43,7 +43,7 @@ class WebConsole : public Console {
   void presentIfNeeded();
 
   FrontEndOptions options_;
-  window::Frame frame_;
+  frame::Frame frame_;
   std::uint64_t presentedChange_ = 0;
   bool presentedOnce_ = false;
   // Inside takeKey nothing but a key can end the wait, so it waits without a timeout.

@@ -12,16 +12,15 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <system_error>
 
-#include "platform/audio/sdl_library.hpp"
 #include "platform/audio/speaker.hpp"
-#include "platform/cp437.hpp"
 #include "platform/ending_signals.hpp"
 #include "platform/keys.hpp"
+#include "platform/sdl/sdl_library.hpp"
 #include "platform/utf8.hpp"
+#include "platform/window/frame_dump.hpp"
 
 namespace vorlane {
 namespace {
@@ -31,12 +30,6 @@ namespace {
 constexpr int kIdleWaitMs = 100;
 // Each phase of the text cursor's blink, as the VGA shows it (16 frames at 70 Hz).
 constexpr int kBlinkMs = 229;
-
-// For the end-to-end tests: when set, every new frame (the screen without the blinking
-// cursor) is also written to PREFIX.ppm, with a description of it (frame count, mode, where
-// the frame sits in the window and at what scale, then the screen's text) in PREFIX.txt, so
-// a test can compare a screenshot with what the window should show.
-constexpr const char* kFrameDumpVariable = "VORLANE_FRAME_DUMP";
 
 std::uint64_t nowMs() { return SDL_GetTicks64(); }
 
@@ -185,7 +178,7 @@ std::string keyBytesForText(const char* utf8) {
 }
 
 WindowConsole::WindowConsole(const FrontEndOptions& options)
-    : options_(options), stretch_(window::verticalStretch(options.aspect, options.narrowGlyphs)) {
+    : options_(options), stretch_(frame::verticalStretch(options.aspect, options.narrowGlyphs)) {
   if (std::string reason; !sdl::load(reason)) throw NoDisplay("no window can be opened: " + reason);
   // The picture is drawn into the window's own surface by whole-pixel copies: no 3D driver
   // is woken for a blinking cursor, and only the cursor's cell is sent when it blinks.
@@ -225,10 +218,10 @@ WindowConsole::WindowConsole(const FrontEndOptions& options)
     quitVideo();
     throw NoDisplay("no display to open a window on (SDL found only its " + driver + " driver)");
   }
-  const window::Size frame{window::frameWidth(options_.narrowGlyphs), window::kFrameHeight};
+  const frame::Size frame{frame::frameWidth(options_.narrowGlyphs), frame::kFrameHeight};
   SDL_Rect usable{0, 0, frame.width, frame.height};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-  const window::Size size = window::windowSizeFor({usable.w, usable.h}, frame, stretch_, options_.scale);
+  const frame::Size size = frame::windowSizeFor({usable.w, usable.h}, frame, stretch_, options_.scale);
   window_ = SDL_CreateWindow("VORLANE", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height,
                              SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
@@ -242,7 +235,7 @@ WindowConsole::WindowConsole(const FrontEndOptions& options)
   fitPending_ = options_.scale == 0;
   SDL_SetWindowMinimumSize(window_, frame.width / 2, frame.height / 2);
   SDL_StartTextInput();
-  if (const char* prefix = std::getenv(kFrameDumpVariable)) dumpPrefix_ = prefix;
+  dumpPrefix_ = window::frameDumpPrefix();
   speaker_ = std::make_unique<Speaker>();
   blinkEpochMs_ = nowMs();
   startSignalWaker();
@@ -311,9 +304,9 @@ void WindowConsole::fitFrameOnDisplay(bool lastChance) {
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);
   if (width + left + right <= usable_.width && height + top + bottom <= usable_.height) return;
-  const window::Size size =
-      window::windowSizeFor({usable_.width - left - right, usable_.height - top - bottom},
-                            {window::frameWidth(options_.narrowGlyphs), window::kFrameHeight}, stretch_, 0);
+  const frame::Size size =
+      frame::windowSizeFor({usable_.width - left - right, usable_.height - top - bottom},
+                           {frame::frameWidth(options_.narrowGlyphs), frame::kFrameHeight}, stretch_, 0);
   SDL_SetWindowSize(window_, size.width, size.height);
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
@@ -395,7 +388,7 @@ void WindowConsole::presentIfNeeded() {
   const bool screenChanged = !presentedOnce_ || change != presentedChange_;
   // The cursor shows steadily for a moment after each change, as it does after typing.
   if (screenChanged) blinkEpochMs_ = nowMs();
-  const bool cursorOn = window::cursorMark(video(), options_.narrowGlyphs).shown && cursorPhaseOn();
+  const bool cursorOn = frame::cursorMark(video(), options_.narrowGlyphs).shown && cursorPhaseOn();
   if (!screenChanged && !windowDirty_ && cursorOn == presentedCursorOn_) return;
   present(screenChanged, cursorOn);
   presentedChange_ = change;
@@ -404,24 +397,24 @@ void WindowConsole::presentIfNeeded() {
   windowDirty_ = false;
 }
 
-void WindowConsole::place(window::Size area, bool fullScreen) {
+void WindowConsole::place(frame::Size area, bool fullScreen) {
   placedArea_ = area;
   placedFullScreen_ = fullScreen;
-  placement_ = window::placeFrame(area, {frame_.width, frame_.height}, stretch_, fullScreen);
-  xMap_ = window::mapAxis(frame_.width, placement_.dest.width);
-  yMap_ = window::mapAxis(frame_.height, placement_.dest.height);
+  placement_ = frame::placeFrame(area, {frame_.width, frame_.height}, stretch_, fullScreen);
+  xMap_ = frame::mapAxis(frame_.width, placement_.dest.width);
+  yMap_ = frame::mapAxis(frame_.height, placement_.dest.height);
   windowDirty_ = true;
 }
 
 void WindowConsole::present(bool screenChanged, bool cursorOn) {
   SDL_Surface* target = SDL_GetWindowSurface(window_);
   if (target == nullptr) return;
-  std::vector<window::Rect> changed;
+  std::vector<frame::Rect> changed;
   if (screenChanged || cursorOn != presentedCursorOn_ || !rendered_.drawn) {
-    changed = window::updateFrame(video(), window::RenderOptions{options_.narrowGlyphs, cursorOn}, frame_, rendered_);
+    changed = frame::updateFrame(video(), frame::RenderOptions{options_.narrowGlyphs, cursorOn}, frame_, rendered_);
   }
   if (screenChanged) ++frames_;
-  const window::Size area{target->w, target->h};
+  const frame::Size area{target->w, target->h};
   const bool full = fullScreen();
   const bool moved =
       area != placedArea_ || full != placedFullScreen_ || xMap_.from.size() != static_cast<std::size_t>(frame_.width);
@@ -436,23 +429,23 @@ void WindowConsole::present(bool screenChanged, bool cursorOn) {
     windowDirty_ = true;
   }
   SDL_Surface* canvas = target->format->format == SDL_PIXELFORMAT_RGB888 ? target : canvas_;
-  const palette::Rgb border = window::borderColour(video());
+  const palette::Rgb border = frame::borderColour(video());
   const bool whole = windowDirty_ || border != letterbox_;
-  const window::Rect& dest = placement_.dest;
+  const frame::Rect& dest = placement_.dest;
   std::vector<SDL_Rect> sent;
   if (whole) {
     // The letterbox round the picture is the border colour, so the screen seems to fill it.
     SDL_FillRect(canvas, nullptr, SDL_MapRGB(canvas->format, border.r, border.g, border.b));
     letterbox_ = border;
-    changed.assign(1, window::Rect{0, 0, frame_.width, frame_.height});
+    changed.assign(1, frame::Rect{0, 0, frame_.width, frame_.height});
     sent.push_back(SDL_Rect{0, 0, target->w, target->h});
   }
   if (SDL_MUSTLOCK(canvas)) SDL_LockSurface(canvas);
   const int pitch = canvas->pitch / 4;
   std::uint32_t* origin =
       static_cast<std::uint32_t*>(canvas->pixels) + static_cast<std::ptrdiff_t>(dest.y) * pitch + dest.x;
-  for (const window::Rect& rect : changed) {
-    const window::Rect drawn = window::scaleRect(frame_, xMap_, yMap_, rect, origin, pitch);
+  for (const frame::Rect& rect : changed) {
+    const frame::Rect drawn = frame::scaleRect(frame_, xMap_, yMap_, rect, origin, pitch);
     if (!whole && drawn.width > 0) {
       sent.push_back(SDL_Rect{dest.x + drawn.x, dest.y + drawn.y, drawn.width, drawn.height});
     }
@@ -483,37 +476,11 @@ void WindowConsole::present(bool screenChanged, bool cursorOn) {
     lastUpdate_ = {left, top, right - left, bottom - top};
   }
   ++presents_;
-  if ((screenChanged || moved) && !dumpPrefix_.empty()) writeFrameDump(target->w, target->h);
-}
-
-void WindowConsole::writeFrameDump(int outWidth, int outHeight) {
-  int windowX = 0;
-  int windowY = 0;
-  SDL_GetWindowPosition(window_, &windowX, &windowY);
-  const std::string ppm = dumpPrefix_ + ".ppm";
-  const std::string txt = dumpPrefix_ + ".txt";
-  const window::Rect& dest = placement_.dest;
-  // The frame without the blinking cursor, whose phase a screenshot cannot know.
-  window::Frame still;
-  window::renderFrame(video(), window::RenderOptions{options_.narrowGlyphs, false}, still);
-  window::writePpm(still, ppm + ".part");
-  std::rename((ppm + ".part").c_str(), ppm.c_str());
-  std::ofstream file(txt + ".part");
-  const bool text = video().mode() == ScreenMode::Text;
-  file << "frame " << frames_ << " mode " << (text ? "text" : "graphics") << " scale " << placement_.wholeScale << " x "
-       << dest.x << " y " << dest.y << " width " << dest.width << " height " << dest.height << " window " << windowX
-       << ' ' << windowY << ' ' << outWidth << ' ' << outHeight << "\n";
-  const int rows = text ? VideoMemory::kRows : VideoMemory::kGraphicsRows;
-  const int columns = text ? VideoMemory::kColumns : VideoMemory::kGraphicsColumns;
-  for (int row = 1; row <= rows; ++row) {
-    for (int column = 1; column <= columns; ++column) {
-      const std::uint8_t ch = text ? video().cell(row, column).ch : video().graphicsChar(row, column);
-      file << cp437::toUtf8(ch == 0 ? ' ' : ch);
-    }
-    file << "\n";
+  if ((screenChanged || moved) && !dumpPrefix_.empty()) {
+    window::WindowGeometry geometry{0, 0, target->w, target->h};
+    SDL_GetWindowPosition(window_, &geometry.x, &geometry.y);
+    window::writeFrameDump(dumpPrefix_, video(), options_.narrowGlyphs, frames_, placement_, geometry);
   }
-  file.close();
-  std::rename((txt + ".part").c_str(), txt.c_str());
 }
 
 void WindowConsole::gatherInput() {

@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "platform/console.hpp"
+#include "platform/frame_renderer.hpp"
+#include "platform/frame_scale.hpp"
 #include "platform/front_end.hpp"
-#include "platform/window/window_scale.hpp"
-#include "platform/window_render.hpp"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -64,9 +64,9 @@ class WindowConsole : public Console {
   // Whole-pixel scale of the frame in the window now, 0 while it is drawn at a sharp scale.
   int scale() const { return placement_.wholeScale; }
   // Where the picture lies in the window (or the display, in full screen).
-  const window::Placement& placement() const { return placement_; }
+  const frame::Placement& placement() const { return placement_; }
   // The window pixels the last present sent to the display: the bounding box and the count.
-  const window::Rect& lastUpdate() const { return lastUpdate_; }
+  const frame::Rect& lastUpdate() const { return lastUpdate_; }
   long lastUpdatePixels() const { return lastUpdatePixels_; }
   bool fullScreen() const;
 
@@ -98,34 +98,33 @@ class WindowConsole : public Console {
   // once that is known; `lastChance` gives up waiting for one.
   void fitFrameOnDisplay(bool lastChance);
   // Lays the picture into an area of the window's size; the next present draws all of it.
-  void place(window::Size area, bool fullScreen);
+  void place(frame::Size area, bool fullScreen);
   bool cursorPhaseOn() const;
   // Milliseconds until the cursor's blink phase next changes, or a long wait when the
   // cursor is not showing.
   int msUntilBlink() const;
-  void writeFrameDump(int outWidth, int outHeight);
 
   FrontEndOptions options_;
   double stretch_ = 1.0;
-  window::Size usable_;
+  frame::Size usable_;
   bool fitPending_ = false;
   bool textOfAltKey_ = false;  // the text input behind an Alt key is dropped
   SDL_Window* window_ = nullptr;
   std::unique_ptr<Speaker> speaker_;
   std::thread signalWaker_;
   int signalWakeWrite_ = -1;
-  window::Frame frame_;
-  window::RenderedScreen rendered_;
-  window::Placement placement_;
-  window::Size placedArea_;
+  frame::Frame frame_;
+  frame::RenderedScreen rendered_;
+  frame::Placement placement_;
+  frame::Size placedArea_;
   bool placedFullScreen_ = false;
-  window::AxisMap xMap_;
-  window::AxisMap yMap_;
+  frame::AxisMap xMap_;
+  frame::AxisMap yMap_;
   // The picture in the layout of the frame's pixels when the window's own surface has
   // another (drawn here, then converted by SDL into the window).
   SDL_Surface* canvas_ = nullptr;
   palette::Rgb letterbox_{};
-  window::Rect lastUpdate_;
+  frame::Rect lastUpdate_;
   long lastUpdatePixels_ = 0;
   std::uint64_t presentedChange_ = 0;
   bool presentedCursorOn_ = false;
@@ -134,7 +133,7 @@ class WindowConsole : public Console {
   std::uint64_t blinkEpochMs_ = 0;
   long presents_ = 0;
   long frames_ = 0;
-  std::string dumpPrefix_;
+  std::string dumpPrefix_;  // where each new frame is also written, for the tests
 };
 
 }  // namespace vorlane

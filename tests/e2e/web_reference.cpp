@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame_renderer.hpp"
 #include "platform/video_memory.hpp"
-#include "platform/window_render.hpp"
 
 namespace {
 
@@ -94,9 +94,9 @@ int main(int argc, char** argv) {
     std::cerr << "vorlane_web_reference: " << argv[1] << ": " << (problem.empty() ? "cannot be read" : problem) << "\n";
     return 1;
   }
-  vorlane::window::Frame frame;
-  vorlane::window::renderFrame(video, vorlane::window::RenderOptions{}, frame);
-  if (!vorlane::window::writePpm(frame, argv[2])) {
+  vorlane::frame::Frame frame;
+  vorlane::frame::renderFrame(video, vorlane::frame::RenderOptions{}, frame);
+  if (!vorlane::frame::writePpm(frame, argv[2])) {
     std::cerr << "vorlane_web_reference: cannot write " << argv[2] << "\n";
     return 1;
   }

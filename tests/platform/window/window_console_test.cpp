@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "platform/keys.hpp"
-#include "tests/support/window_printers.hpp"
+#include "tests/support/frame_printers.hpp"
 
 namespace vorlane {
 
@@ -297,8 +297,7 @@ TEST_F(WindowConsoleTest, SendsOnlyWhatChanged) {
   ASSERT_EQ(console.scale(), 1);
   EXPECT_EQ(console.lastUpdatePixels(), 736 * 416);
   const auto cell = [](int row, int column, int columns) {
-    return window::Rect{window::kBorderPixels + (column - 1) * 9, window::kBorderPixels + (row - 1) * 16, 9 * columns,
-                        16};
+    return frame::Rect{frame::kBorderPixels + (column - 1) * 9, frame::kBorderPixels + (row - 1) * 16, 9 * columns, 16};
   };
   console.writeText("AB");
   pushText("2");
@@ -327,14 +326,14 @@ TEST_F(WindowConsoleTest, FullScreenFillsTheDisplay) {
   WindowConsole console(FrontEndOptions{false, false, false, 1});
   pushText("a");
   EXPECT_EQ(console.pollKey(), "a");
-  EXPECT_EQ(console.placement(), (window::Placement{{0, 0, 736, 416}, 1}));
+  EXPECT_EQ(console.placement(), (frame::Placement{{0, 0, 736, 416}, 1}));
   SDL_DisplayMode mode{};
   ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
   pushKey(SDLK_RETURN, KMOD_LALT);
   pushText("b");
   EXPECT_EQ(console.pollKey(), "b");
   ASSERT_TRUE(console.fullScreen());
-  EXPECT_EQ(console.placement(), window::placeFrame({mode.w, mode.h}, {736, 416}, 1.0, true));
+  EXPECT_EQ(console.placement(), frame::placeFrame({mode.w, mode.h}, {736, 416}, 1.0, true));
   EXPECT_EQ(console.lastUpdatePixels(), static_cast<long>(mode.w) * mode.h);
   pushKey(SDLK_RETURN, KMOD_LALT);
   pushText("c");
@@ -364,8 +363,8 @@ TEST_F(WindowConsoleTest, FrameDumpHoldsWhatTheWindowShows) {
     console.writeText("HELLO");
     pushText("k");
     EXPECT_EQ(console.pollKey(), "k");
-    window::Frame expected;
-    window::renderFrame(console.video(), window::RenderOptions{true, false}, expected);
+    frame::Frame expected;
+    frame::renderFrame(console.video(), frame::RenderOptions{true, false}, expected);
     std::ifstream ppm(prefix + ".ppm", std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(ppm)), std::istreambuf_iterator<char>());
     const std::string header = "P6\n656 416\n255\n";

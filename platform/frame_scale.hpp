@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/window_render.hpp"
+#include "platform/frame_renderer.hpp"
 
-namespace vorlane::window {
+namespace vorlane::frame {
 
 struct Size {
   int width = 0;
@@ -61,4 +61,4 @@ AxisMap mapAxis(int source, int dest);
 Rect scaleRect(const Frame& frame, const AxisMap& xMap, const AxisMap& yMap, Rect sourceRect, std::uint32_t* out,
                int pitch);
 
-}  // namespace vorlane::window
+}  // namespace vorlane::frame

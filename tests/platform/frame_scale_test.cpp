@@ -1,22 +1,22 @@
 // How the frame fills a window or the display: the window's size on displays of every common
 // size, where the picture lies in a window or in full screen, and the sharp scale itself
 // (whole scales exact, others soft by at most one pixel at an edge and even across pixels).
-#include "platform/window/window_scale.hpp"
+#include "platform/frame_scale.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "tests/support/window_printers.hpp"
+#include "tests/support/frame_printers.hpp"
 
-namespace vorlane::window {
+namespace vorlane::frame {
 
 namespace {
 
 constexpr Size kFrame{736, 416};
 constexpr Size kNarrowFrame{656, 416};
 
-TEST(WindowScale, AspectStretchGivesTheScreenTheFourByThreeShape) {
+TEST(FrameScale, AspectStretchGivesTheScreenTheFourByThreeShape) {
   EXPECT_EQ(verticalStretch(false, false), 1.0);
   EXPECT_DOUBLE_EQ(verticalStretch(true, false), 540.0 / 400.0);
   EXPECT_DOUBLE_EQ(verticalStretch(true, true), 480.0 / 400.0);
@@ -24,7 +24,7 @@ TEST(WindowScale, AspectStretchGivesTheScreenTheFourByThreeShape) {
   EXPECT_EQ(scaledFrame(kFrame, verticalStretch(true, false), 2), (Size{1472, 1123}));
 }
 
-TEST(WindowScale, WindowOpensWholeWhereThatFillsThreeQuartersOfTheHeightElseFills) {
+TEST(FrameScale, WindowOpensWholeWhereThatFillsThreeQuartersOfTheHeightElseFills) {
   const double aspect = verticalStretch(true, false);
   struct Case {
     Size usable;
@@ -63,7 +63,7 @@ TEST(WindowScale, WindowOpensWholeWhereThatFillsThreeQuartersOfTheHeightElseFill
   }
 }
 
-TEST(WindowScale, PictureIsWholeAndCentredOrFillsTheArea) {
+TEST(FrameScale, PictureIsWholeAndCentredOrFillsTheArea) {
   struct Case {
     Size area;
     bool fullScreen;
@@ -92,7 +92,7 @@ TEST(WindowScale, PictureIsWholeAndCentredOrFillsTheArea) {
   EXPECT_EQ(aspect, (Placement{{0, 0, 1472, 1123}, 0}));
 }
 
-TEST(WindowScale, WholeMultiplesRepeatEachPixelExactly) {
+TEST(FrameScale, WholeMultiplesRepeatEachPixelExactly) {
   for (const int multiple : {1, 2, 3, 5}) {
     const AxisMap map = mapAxis(7, 7 * multiple);
     ASSERT_EQ(map.taps.size(), 7u * multiple);
@@ -110,7 +110,7 @@ TEST(WindowScale, WholeMultiplesRepeatEachPixelExactly) {
 // Each frame pixel keeps its own share of the picture (not one pixel doubled and the next
 // not, as nearest neighbour does at 1.74), and an edge between two pixels is soft across at
 // most one picture pixel.
-TEST(WindowScale, SharpScaleIsEvenAndSoftAtMostOnePixelPerEdge) {
+TEST(FrameScale, SharpScaleIsEvenAndSoftAtMostOnePixelPerEdge) {
   const Size cases[] = {{736, 1280}, {416, 723}, {416, 1080}, {736, 1911}, {10, 25}, {416, 562}, {736, 1000}};
   for (const Size& c : cases) {
     const int source = c.width;
@@ -132,7 +132,7 @@ TEST(WindowScale, SharpScaleIsEvenAndSoftAtMostOnePixelPerEdge) {
   }
 }
 
-TEST(WindowScale, ScalingARectWritesOnlyThePicturePixelsThatShowIt) {
+TEST(FrameScale, ScalingARectWritesOnlyThePicturePixelsThatShowIt) {
   Frame frame;
   frame.width = 4;
   frame.height = 2;
@@ -165,4 +165,4 @@ TEST(WindowScale, ScalingARectWritesOnlyThePicturePixelsThatShowIt) {
 }
 
 }  // namespace
-}  // namespace vorlane::window
+}  // namespace vorlane::frame

@@ -3,10 +3,10 @@
 
 #include <ostream>
 
-#include "platform/window/window_scale.hpp"
-#include "platform/window_render.hpp"
+#include "platform/frame_renderer.hpp"
+#include "platform/frame_scale.hpp"
 
-namespace vorlane::window {
+namespace vorlane::frame {
 
 inline void PrintTo(const Rect& r, std::ostream* out) {
   *out << r.width << "x" << r.height << "+" << r.x << "+" << r.y;
@@ -17,4 +17,4 @@ inline void PrintTo(const Placement& placement, std::ostream* out) {
   *out << " whole scale " << placement.wholeScale;
 }
 
-}  // namespace vorlane::window
+}  // namespace vorlane::frame

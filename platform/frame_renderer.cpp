@@ -1,11 +1,11 @@
-#include "platform/window_render.hpp"
+#include "platform/frame_renderer.hpp"
 
 #include <algorithm>
 #include <fstream>
 
 #include "platform/fonts.hpp"
 
-namespace vorlane::window {
+namespace vorlane::frame {
 
 int glyphWidth(bool narrowGlyphs) { return narrowGlyphs ? 8 : 9; }
 
@@ -70,8 +70,7 @@ void renderGraphicsRows(const VideoMemory& video, bool narrowGlyphs, int first, 
   const int y0 = kBorderPixels;
   for (int y = first; y < last; ++y) {
     for (int dy = 0; dy < kGraphicsZoom; ++dy) {
-      std::uint32_t* out =
-          &frame.pixels[static_cast<std::size_t>(y0 + y * kGraphicsZoom + dy) * frame.width + x0];
+      std::uint32_t* out = &frame.pixels[static_cast<std::size_t>(y0 + y * kGraphicsZoom + dy) * frame.width + x0];
       for (int x = 0; x < VideoMemory::kWidth; ++x) {
         const std::uint32_t colour = colours[video.pixel(x, y) & 3];
         for (int dx = 0; dx < kGraphicsZoom; ++dx) *out++ = colour;
@@ -256,4 +255,4 @@ bool writePpm(const Frame& frame, const std::string& path) {
   return static_cast<bool>(file);
 }
 
-}  // namespace vorlane::window
+}  // namespace vorlane::frame

@@ -1,4 +1,4 @@
-#include "platform/audio/sdl_library.hpp"
+#include "platform/sdl/sdl_library.hpp"
 
 #include <SDL.h>
 #include <dlfcn.h>

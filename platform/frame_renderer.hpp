@@ -1,6 +1,6 @@
 // The PC screen as a monitor shows it, turned into RGB pixels: text in the VGA glyphs and
 // colours, the 320x200 frame doubled, and the border around both. Needs no display, so the
-// image a window shows can be computed anywhere.
+// image the window or the web page shows can be computed anywhere.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include "platform/palette.hpp"
 #include "platform/video_memory.hpp"
 
-namespace vorlane::window {
+namespace vorlane::frame {
 
 // The border around the screen proper, in frame pixels, on every side.
 inline constexpr int kBorderPixels = 8;
@@ -91,4 +91,4 @@ std::vector<Rect> updateFrame(const VideoMemory& video, const RenderOptions& opt
 // The frame as a binary PPM (P6) file; false when it cannot be written.
 bool writePpm(const Frame& frame, const std::string& path);
 
-}  // namespace vorlane::window
+}  // namespace vorlane::frame

@@ -1,6 +1,6 @@
 // The window's picture of the screen, computed without a display: glyph pixels, the ninth
 // column of the line-drawing characters, the colours, the border and the doubled graphics.
-#include "platform/window_render.hpp"
+#include "platform/frame_renderer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "platform/virtual_console.hpp"
-#include "tests/support/window_printers.hpp"
+#include "tests/support/frame_printers.hpp"
 
-namespace vorlane::window {
+namespace vorlane::frame {
 
 namespace {
 
@@ -40,7 +40,7 @@ std::string cellLine(const Frame& frame, int row, int column, int line, int widt
   return out;
 }
 
-TEST(WindowRender, FrameIsTheScreenInsideItsBorder) {
+TEST(FrameRenderer, FrameIsTheScreenInsideItsBorder) {
   VideoMemory video;
   EXPECT_EQ(frameWidth(false), 720 + 2 * kBorderPixels);
   EXPECT_EQ(frameWidth(true), 640 + 2 * kBorderPixels);
@@ -53,7 +53,7 @@ TEST(WindowRender, FrameIsTheScreenInsideItsBorder) {
   EXPECT_EQ(narrow.height, 416);
 }
 
-TEST(WindowRender, LetterAShowsItsVgaGlyphInTheCellColours) {
+TEST(FrameRenderer, LetterAShowsItsVgaGlyphInTheCellColours) {
   VideoMemory video;
   video.setColor(15, 1);
   video.locate(3, 5);
@@ -76,7 +76,7 @@ TEST(WindowRender, LetterAShowsItsVgaGlyphInTheCellColours) {
   EXPECT_EQ(frame.at(x0 + 9, y0 + 7), kBlack);
 }
 
-TEST(WindowRender, LineDrawingCharactersJoinAcrossTheNinthColumn) {
+TEST(FrameRenderer, LineDrawingCharactersJoinAcrossTheNinthColumn) {
   VideoMemory video;
   video.locate(1, 1);
   video.writeText("\xC4\xC4\xDA\xC4");  // two horizontals, a corner, a horizontal
@@ -96,7 +96,7 @@ TEST(WindowRender, LineDrawingCharactersJoinAcrossTheNinthColumn) {
   EXPECT_EQ(cellLine(narrow, 1, 3, 7, 8, kLightGrey), "...#####");
 }
 
-TEST(WindowRender, EveryTextColourShowsAsTheVgaPalette) {
+TEST(FrameRenderer, EveryTextColourShowsAsTheVgaPalette) {
   VideoMemory video;
   for (int colour = 0; colour < 16; ++colour) {
     video.setColor(0, colour);
@@ -113,15 +113,21 @@ TEST(WindowRender, EveryTextColourShowsAsTheVgaPalette) {
   EXPECT_EQ(frame.at(kBorderPixels + 8 * 9, kBorderPixels), kDarkGrey);
 }
 
-TEST(WindowRender, BorderIsPaintedInTheBorderColour) {
+TEST(FrameRenderer, BorderIsPaintedInTheBorderColour) {
   VideoMemory video;
   video.setColor(14, 6, 1);  // yellow on brown, blue border
   video.clearScreen();
   const Frame frame = render(video);
   const int right = frame.width - 1;
   const int bottom = frame.height - 1;
-  for (const auto& [x, y] : {std::pair{0, 0}, {right, 0}, {0, bottom}, {right, bottom}, {kBorderPixels - 1, 200},
-                             {right - kBorderPixels + 1, 200}, {300, kBorderPixels - 1}, {300, bottom - 7}}) {
+  for (const auto& [x, y] : {std::pair{0, 0},
+                             {right, 0},
+                             {0, bottom},
+                             {right, bottom},
+                             {kBorderPixels - 1, 200},
+                             {right - kBorderPixels + 1, 200},
+                             {300, kBorderPixels - 1},
+                             {300, bottom - 7}}) {
     EXPECT_EQ(frame.at(x, y), kBlue) << x << "," << y;
   }
   // Just inside the border the screen begins, in the cleared background.
@@ -130,7 +136,7 @@ TEST(WindowRender, BorderIsPaintedInTheBorderColour) {
   EXPECT_EQ(borderColour(video), palette::kText[1]);
 }
 
-TEST(WindowRender, GraphicsPixelsAreDoubledAndCentred) {
+TEST(FrameRenderer, GraphicsPixelsAreDoubledAndCentred) {
   VideoMemory video;
   video.setGraphicsMode();
   video.setPixel(0, 0, 2);
@@ -164,7 +170,7 @@ TEST(WindowRender, GraphicsPixelsAreDoubledAndCentred) {
   EXPECT_EQ(other.at(left + 638, top + 398), kLightGrey);
 }
 
-TEST(WindowRender, GraphicsTextUsesTheEightByEightFontInColourThree) {
+TEST(FrameRenderer, GraphicsTextUsesTheEightByEightFontInColourThree) {
   VideoMemory video;
   video.setGraphicsMode();
   video.locate(1, 1);
@@ -177,7 +183,7 @@ TEST(WindowRender, GraphicsTextUsesTheEightByEightFontInColourThree) {
   EXPECT_EQ(frame.at(left, kBorderPixels + 16), kBlack);
 }
 
-TEST(WindowRender, CursorIsAnUnderlineInTheForegroundAtTheOutputPosition) {
+TEST(FrameRenderer, CursorIsAnUnderlineInTheForegroundAtTheOutputPosition) {
   VideoMemory video;
   video.setColor(14, 1);
   video.locate(3, 5);
@@ -318,12 +324,12 @@ TEST_F(FrameUpdates, GraphicsRedrawsTheRowsThatChanged) {
   expectWholeRender(false, "background");
 }
 
-TEST(WindowRender, PpmHoldsTheFramePixels) {
+TEST(FrameRenderer, PpmHoldsTheFramePixels) {
   VideoMemory video;
   video.setColor(4, 6, 1);
   video.writeText("X");
   const Frame frame = render(video);
-  const std::string path = ::testing::TempDir() + "window_render_test.ppm";
+  const std::string path = ::testing::TempDir() + "frame_renderer_test.ppm";
   ASSERT_TRUE(writePpm(frame, path));
   std::ifstream file(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -345,4 +351,4 @@ TEST(WindowRender, PpmHoldsTheFramePixels) {
 }
 
 }  // namespace
-}  // namespace vorlane::window
+}  // namespace vorlane::frame

@@ -1,9 +1,9 @@
-#include "platform/window/window_scale.hpp"
+#include "platform/frame_scale.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-namespace vorlane::window {
+namespace vorlane::frame {
 namespace {
 
 // The largest whole scale at which the picture fits into an area; 0 when not even 1 does.
@@ -149,4 +149,4 @@ Rect scaleRect(const Frame& frame, const AxisMap& xMap, const AxisMap& yMap, Rec
   return {left, top, right - left, bottom - top};
 }
 
-}  // namespace vorlane::window
+}  // namespace vorlane::frame

@@ -1,0 +1,50 @@
+#include "platform/window/frame_dump.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/cp437.hpp"
+#include "platform/frame_renderer.hpp"
+
+namespace vorlane::window {
+namespace {
+
+constexpr const char* kFrameDumpVariable = "VORLANE_FRAME_DUMP";
+
+}  // namespace
+
+std::string frameDumpPrefix() {
+  const char* prefix = std::getenv(kFrameDumpVariable);
+  return prefix != nullptr ? prefix : "";
+}
+
+void writeFrameDump(const std::string& prefix, const VideoMemory& video, bool narrowGlyphs, long frameCount,
+                    const frame::Placement& placement, WindowGeometry window) {
+  const std::string ppm = prefix + ".ppm";
+  const std::string txt = prefix + ".txt";
+  const frame::Rect& dest = placement.dest;
+  // The frame without the blinking cursor, whose phase a screenshot cannot know.
+  frame::Frame still;
+  frame::renderFrame(video, frame::RenderOptions{narrowGlyphs, false}, still);
+  frame::writePpm(still, ppm + ".part");
+  std::rename((ppm + ".part").c_str(), ppm.c_str());
+  std::ofstream file(txt + ".part");
+  const bool text = video.mode() == ScreenMode::Text;
+  file << "frame " << frameCount << " mode " << (text ? "text" : "graphics") << " scale " << placement.wholeScale
+       << " x " << dest.x << " y " << dest.y << " width " << dest.width << " height " << dest.height << " window "
+       << window.x << ' ' << window.y << ' ' << window.width << ' ' << window.height << "\n";
+  const int rows = text ? VideoMemory::kRows : VideoMemory::kGraphicsRows;
+  const int columns = text ? VideoMemory::kColumns : VideoMemory::kGraphicsColumns;
+  for (int row = 1; row <= rows; ++row) {
+    for (int column = 1; column <= columns; ++column) {
+      const std::uint8_t ch = text ? video.cell(row, column).ch : video.graphicsChar(row, column);
+      file << cp437::toUtf8(ch == 0 ? ' ' : ch);
+    }
+    file << "\n";
+  }
+  file.close();
+  std::rename((txt + ".part").c_str(), txt.c_str());
+}
+
+}  // namespace vorlane::window
