@@ -22,7 +22,7 @@
 #include "platform/terminal/terminal_console.hpp"
 #endif
 #ifdef VORLANE_HAVE_WINDOW
-#include "platform/window/window_console.hpp"
+#include "platform/window/window.hpp"
 #endif
 
 namespace {
@@ -51,9 +51,9 @@ int runInTerminal(const FrontEndOptions& options) {
 
 #ifdef VORLANE_HAVE_WINDOW
 int runInWindow(const FrontEndOptions& options) {
-  std::unique_ptr<vorlane::WindowConsole> console;
+  std::unique_ptr<vorlane::Console> console;
   try {
-    console = std::make_unique<vorlane::WindowConsole>(options);
+    console = vorlane::openWindow(options);
   } catch (const vorlane::NoDisplay& noDisplay) {
     vorlane::reportError(std::string(noDisplay.what()) + "; to play in the terminal, run vorlane without --window");
     return 1;

@@ -30,6 +30,10 @@ ALLOWED = {
 GAME = {"core", "display", "presentation", "flow"}
 GAME_MAY_SEE = {"platform/console.hpp", "platform/video_memory.hpp", "platform/random.hpp"}
 
+# A front-end shows the program only its face: the Console it realises and how to open it.
+# Its other headers are its own (and its tests').
+FACES = {"platform/window": {"platform/window/window.hpp"}}
+
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 
@@ -60,6 +64,8 @@ def problems(root, files):
                 found.append(f"{relative}:{number}: {layer} includes {header}, which is not below it")
             elif layer in GAME and target == "platform" and header not in GAME_MAY_SEE:
                 found.append(f"{relative}:{number}: the game includes {header}; it may see only the Console")
+            elif layer == "app" and target in FACES and header not in FACES[target]:
+                found.append(f"{relative}:{number}: app includes {header}, which is private to {target}")
     return found
 
 

@@ -96,9 +96,6 @@ VORLANE_SDL_FUNCTION(SDL_Surface*, SDL_GetWindowSurface, (SDL_Window * window), 
 VORLANE_SDL_FUNCTION(int, SDL_UpdateWindowSurface, (SDL_Window * window), (window))
 VORLANE_SDL_FUNCTION(int, SDL_UpdateWindowSurfaceRects, (SDL_Window * window, const SDL_Rect* rects, int numrects),
                      (window, rects, numrects))
-VORLANE_SDL_FUNCTION(SDL_Surface*, SDL_CreateRGBSurfaceWithFormatFrom,
-                     (void* pixels, int width, int height, int depth, int pitch, Uint32 format),
-                     (pixels, width, height, depth, pitch, format))
 VORLANE_SDL_FUNCTION(SDL_Surface*, SDL_CreateRGBSurfaceWithFormat,
                      (Uint32 flags, int width, int height, int depth, Uint32 format),
                      (flags, width, height, depth, format))
@@ -107,10 +104,8 @@ VORLANE_SDL_FUNCTION(int, SDL_LockSurface, (SDL_Surface * surface), (surface))
 VORLANE_SDL_FUNCTION(void, SDL_UnlockSurface, (SDL_Surface * surface), (surface))
 VORLANE_SDL_FUNCTION(Uint32, SDL_MapRGB, (const SDL_PixelFormat* format, Uint8 r, Uint8 g, Uint8 b), (format, r, g, b))
 VORLANE_SDL_FUNCTION(int, SDL_FillRect, (SDL_Surface * dst, const SDL_Rect* rect, Uint32 color), (dst, rect, color))
+// SDL_BlitSurface.
 VORLANE_SDL_FUNCTION(int, SDL_UpperBlit,
-                     (SDL_Surface * src, const SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect),
-                     (src, srcrect, dst, dstrect))
-VORLANE_SDL_FUNCTION(int, SDL_UpperBlitScaled,
                      (SDL_Surface * src, const SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect),
                      (src, srcrect, dst, dstrect))
 

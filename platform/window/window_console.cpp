@@ -1,9 +1,6 @@
 #include "platform/window/window_console.hpp"
 
 #include <SDL.h>
-#include <X11/Xlib.h>
-#include <X11/Xproto.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,15 +9,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <system_error>
 
 #include "platform/audio/speaker.hpp"
 #include "platform/ending_signals.hpp"
-#include "platform/keys.hpp"
 #include "platform/sdl/sdl_library.hpp"
-#include "platform/utf8.hpp"
 #include "platform/window/frame_dump.hpp"
+#include "platform/window/sdl_keys.hpp"
+#include "platform/window/x11_errors.hpp"
 
 namespace vorlane {
 namespace {
@@ -52,50 +48,6 @@ extern "C" void onEndingSignal(int signal) {
   }
 }
 
-// Xlib ends the program with status 1 and a message of its own when the display goes away
-// (its server ends, the connection breaks). The game ends as it does when its terminal goes
-// away instead: one line and status 129. SDL loads Xlib itself, so the handler is set through
-// the library it loaded, and only when it did.
-extern "C" int onDisplayGone(void*) {
-  static const char kLine[] = "vorlane: the display went away\n";
-  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kLine, sizeof kLine - 1);
-  _exit(signals::exitStatusFor(SIGHUP));
-}
-
-void endLikeAVanishedTerminalWhenTheDisplayDies() {
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (xlib == nullptr) return;
-  using IoErrorHandler = int (*)(void*);
-  using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
-  if (auto set = reinterpret_cast<SetIoErrorHandler>(dlsym(xlib, "XSetIOErrorHandler"))) set(onDisplayGone);
-  dlclose(xlib);  // SDL still holds it
-}
-
-// SDL wakes its own wait for events by sending an event to the window over a second
-// connection to the display. The X server may take that request only after the window has
-// gone (the game ended at the same moment), and Xlib's answer to the error is to end the
-// program with status 1. Such a wake-up has nobody left to wake and is ignored; every other
-// error goes to the handler that was there before. Set before SDL opens the display, so that
-// SDL keeps it beneath its own and puts it back when it closes the display.
-using XErrorHandlerFunction = int (*)(Display*, XErrorEvent*);
-XErrorHandlerFunction gEarlierErrorHandler = nullptr;
-
-extern "C" int onDisplayError(Display* display, XErrorEvent* error) {
-  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
-  return gEarlierErrorHandler != nullptr ? gEarlierErrorHandler(display, error) : 0;
-}
-
-void ignoreLateWakeUps() {
-  static void* const xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-  static bool installed = false;
-  if (xlib == nullptr || installed) return;
-  using SetErrorHandler = XErrorHandlerFunction (*)(XErrorHandlerFunction);
-  if (auto set = reinterpret_cast<SetErrorHandler>(dlsym(xlib, "XSetErrorHandler"))) {
-    gEarlierErrorHandler = set(onDisplayError);
-    installed = true;
-  }
-}
-
 // SDL keeps state of its own (hints, the event queue) until SDL_Quit: the last subsystem
 // to go frees it, so nothing of SDL outlives the window.
 void quitVideo() {
@@ -104,78 +56,6 @@ void quitVideo() {
 }
 
 }  // namespace
-
-namespace {
-
-// The host keys of the shared key table that an SDL key press stands for. Without Num Lock
-// the keypad is the cursor block; with it the digits come as text input.
-std::optional<keys::HostKey> hostKeyFor(std::int32_t keycode, std::uint16_t modifiers) {
-  using keys::HostKey;
-  const bool numLock = (modifiers & KMOD_NUM) != 0;
-  switch (keycode) {
-    case SDLK_RETURN:
-    case SDLK_RETURN2:
-    case SDLK_KP_ENTER: return HostKey::Enter;
-    case SDLK_ESCAPE: return HostKey::Escape;
-    case SDLK_BACKSPACE: return HostKey::Backspace;
-    case SDLK_TAB: return (modifiers & KMOD_SHIFT) != 0 ? HostKey::ShiftTab : HostKey::Tab;
-    case SDLK_UP: return HostKey::Up;
-    case SDLK_DOWN: return HostKey::Down;
-    case SDLK_LEFT: return HostKey::Left;
-    case SDLK_RIGHT: return HostKey::Right;
-    case SDLK_HOME: return HostKey::Home;
-    case SDLK_END: return HostKey::End;
-    case SDLK_PAGEUP: return HostKey::PageUp;
-    case SDLK_PAGEDOWN: return HostKey::PageDown;
-    case SDLK_INSERT: return HostKey::Insert;
-    case SDLK_DELETE: return HostKey::Delete;
-    default: break;
-  }
-  if (keycode >= SDLK_F1 && keycode <= SDLK_F12) {
-    return static_cast<HostKey>(static_cast<int>(HostKey::F1) + static_cast<int>(keycode - SDLK_F1));
-  }
-  if (numLock) return std::nullopt;
-  switch (keycode) {
-    case SDLK_KP_8: return HostKey::Up;
-    case SDLK_KP_2: return HostKey::Down;
-    case SDLK_KP_4: return HostKey::Left;
-    case SDLK_KP_6: return HostKey::Right;
-    case SDLK_KP_7: return HostKey::Home;
-    case SDLK_KP_1: return HostKey::End;
-    case SDLK_KP_9: return HostKey::PageUp;
-    case SDLK_KP_3: return HostKey::PageDown;
-    case SDLK_KP_0: return HostKey::Insert;
-    case SDLK_KP_PERIOD: return HostKey::Delete;
-    default: return std::nullopt;
-  }
-}
-
-}  // namespace
-
-std::string keyTextForSdlKey(std::int32_t keycode, std::uint16_t modifiers) {
-  if (const auto host = hostKeyFor(keycode, modifiers)) return keys::keyText(*host);
-  // Ctrl with a letter gives its control code, as on the PC; no text input comes for it.
-  if ((modifiers & KMOD_CTRL) != 0 && keycode >= SDLK_a && keycode <= SDLK_z) {
-    return keys::characterText(static_cast<char32_t>(keycode - SDLK_a + 1)).value_or("");
-  }
-  // Alt with a key of the main block is one extended key, as on the PC; the keys of that
-  // block are named by what they type unshifted.
-  if ((modifiers & KMOD_ALT) != 0 && keycode > SDLK_SPACE && keycode < 0x80) {
-    return keys::altKeyText(static_cast<char32_t>(keycode)).value_or("");
-  }
-  return "";
-}
-
-std::string keyBytesForText(const char* utf8) {
-  std::string bytes;
-  utf8::Decoder decoder;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p != 0; ++p) {
-    const std::optional<char32_t> code = decoder.take(*p);
-    if (!code) continue;
-    if (const auto text = keys::characterText(*code)) bytes += *text;
-  }
-  return bytes;
-}
 
 WindowConsole::WindowConsole(const FrontEndOptions& options)
     : options_(options), stretch_(frame::verticalStretch(options.aspect, options.narrowGlyphs)) {
@@ -196,7 +76,7 @@ WindowConsole::WindowConsole(const FrontEndOptions& options)
     if (desktop) drivers = waylandDisplay == nullptr ? "x11" : x11Display == nullptr ? "wayland" : "wayland,x11";
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
-  if (x11Display != nullptr) ignoreLateWakeUps();
+  if (x11Display != nullptr) window::ignoreLateWakeUps();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::string reason = "DISPLAY is not set";
     if (driverChosen) {
@@ -211,7 +91,7 @@ WindowConsole::WindowConsole(const FrontEndOptions& options)
   }
   gQuitSignal = 0;
   signals::catchEnding(onEndingSignal, nullptr);
-  endLikeAVanishedTerminalWhenTheDisplayDies();
+  window::endLikeAVanishedTerminalWhenTheDisplayDies();
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
     signals::restoreEnding();
@@ -335,7 +215,7 @@ void WindowConsole::handleEvent(const SDL_Event& event) {
         break;
       }
       if (sym == SDLK_c && (mod & KMOD_CTRL) != 0) throw WindowClosed{};
-      std::string key = keyTextForSdlKey(sym, mod);
+      std::string key = window::keyTextForSdlKey(sym, mod);
       // The text an Alt key may also give is not a key of its own.
       textOfAltKey_ = (mod & KMOD_ALT) != 0 && !key.empty();
       if (!key.empty()) queueKey(std::move(key));
@@ -346,7 +226,7 @@ void WindowConsole::handleEvent(const SDL_Event& event) {
         textOfAltKey_ = false;
         break;
       }
-      for (const char byte : keyBytesForText(event.text.text)) queueKey(std::string(1, byte));
+      for (const char byte : window::keyBytesForText(event.text.text)) queueKey(std::string(1, byte));
       break;
     default: break;
   }
@@ -537,5 +417,7 @@ void WindowConsole::playTone(int hz, float ticks) {
 void WindowConsole::beep() { playTone(kBeepHz, static_cast<float>(kBeepSeconds * kTicksPerSecond)); }
 
 int WindowConsole::equipmentByte() { return options_.monochrome ? kEquipmentMonochrome : kEquipmentColor; }
+
+std::unique_ptr<Console> openWindow(const FrontEndOptions& options) { return std::make_unique<WindowConsole>(options); }
 
 }  // namespace vorlane

@@ -1,12 +1,11 @@
-// The game in its own window (SDL2): the screen drawn pixel for pixel in the VGA glyphs and
-// colours, at a whole scale or a sharp one that fills the display, letterboxed in the border
-// colour, and only what changed sent to the display; keys from the keyboard, tones from the
-// shared speaker.
+// The window's console, private to the window and its tests (the program sees window.hpp):
+// the screen drawn pixel for pixel in the VGA glyphs and colours, at a whole scale or a sharp
+// one that fills the display, letterboxed in the border colour, and only what changed sent
+// to the display; keys from the keyboard, tones from the shared speaker.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -14,6 +13,7 @@
 #include "platform/frame_renderer.hpp"
 #include "platform/frame_scale.hpp"
 #include "platform/front_end.hpp"
+#include "platform/window/window.hpp"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -23,28 +23,6 @@ union SDL_Event;
 namespace vorlane {
 
 class Speaker;
-
-// The exit status of a program ended by closing its window, as for an interrupt.
-inline constexpr int kWindowClosedStatus = 130;
-
-// Thrown from a wait point when the player closes the window (or presses Ctrl+C in it), or
-// a signal told the program to stop (status 128 + n): the program ends like an interrupt,
-// without the companion. Carries the exit status of vorlane.
-struct WindowClosed {
-  int status = kWindowClosedStatus;
-};
-
-// No window could be opened; what() is the reason.
-struct NoDisplay : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-// The key text an SDL key press gives, or "" when the key gives none here: printable
-// characters arrive as text input instead, so that "Y" and "y" differ.
-std::string keyTextForSdlKey(std::int32_t keycode, std::uint16_t modifiers);
-// The key texts of an SDL text input (UTF-8): one CP437 byte per character the PC
-// character set holds; other characters give nothing.
-std::string keyBytesForText(const char* utf8);
 
 class WindowConsole : public Console {
  public:
