@@ -43,6 +43,10 @@ add_custom_command(
   VERBATIM)
 add_custom_target(vorlane_install_files ALL DEPENDS ${VORLANE_ICONS} ${VORLANE_MAN_PAGE} ${VORLANE_CHANGELOG})
 
+# Installing builds what it installs: neither `cmake --install` nor cpack builds anything of its
+# own, and a tree set up by scripts/play has built the game alone.
+install(CODE "execute_process(COMMAND \"${CMAKE_COMMAND}\" --build \"${CMAKE_BINARY_DIR}\"
+  --target vorlane vorlane_install_files COMMAND_ERROR_IS_FATAL ANY)")
 install(TARGETS vorlane RUNTIME DESTINATION ${VORLANE_INSTALL_GAMESDIR})
 # As Debian's packaging strips a program: besides the symbols (CPACK_STRIP_FILES below), the
 # compiler's notes, which only tell how it was built.
@@ -54,6 +58,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RE
 install(FILES ${VORLANE_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${VORLANE_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${CMAKE_SOURCE_DIR}/docs/vorlane.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+# What software centres list of the game (AppStream).
+install(FILES ${CMAKE_SOURCE_DIR}/docs/org.example.vorlane.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 foreach(size IN LISTS VORLANE_ICON_SIZES)
   install(FILES ${VORLANE_ICON_DIR}/vorlane-${size}.png
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps

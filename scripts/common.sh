@@ -7,9 +7,9 @@ VORLANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev libsdl2-
 # What the tests need besides: GoogleTest, and libvterm (the terminal emulator the terminal's
 # updates are replayed into) to build them; tmux and more terminal descriptions (xterm-direct)
 # for the terminal, a headless X display, a window manager and key presses for the window,
-# and the tools that check the package, the man page and the desktop entry.
+# and the tools that check the package, the man page, the desktop entry and the AppStream entry.
 VORLANE_TEST_PACKAGES=(libgtest-dev libvterm-dev tmux ncurses-term xvfb openbox xdotool x11-apps x11-utils
-  imagemagick sox python3 procps dpkg-dev file lintian man-db desktop-file-utils)
+  imagemagick sox python3 procps dpkg-dev file lintian man-db desktop-file-utils appstream)
 # The formatter and linter that scripts/check-style runs on the changed code.
 VORLANE_TEST_PACKAGES+=(clang-format clang-tidy)
 # The fuzz targets: clang and its libFuzzer runtime (scripts/fuzz, which CI runs).
@@ -111,12 +111,18 @@ vorlane_build_game() {
   fi
 }
 
+# Succeeds when the npm packages of the browser tests are missing and there is no npm to
+# install them with, so that the Debian package npm is asked for with all the others.
+vorlane_node_packages_need_npm() {
+  [ ! -f "$vorlane_root/node_modules/playwright-core/package.json" ] && ! command -v npm >/dev/null
+}
+
 # The npm packages of the browser tests (playwright-core, which drives the system's chromium
 # and downloads no browser), as package-lock.json pins them.
 vorlane_install_node_packages() {
   cd "$vorlane_root" || exit 1
   [ -f node_modules/playwright-core/package.json ] && return 0
-  command -v npm >/dev/null || vorlane_install_packages npm
+  command -v npm >/dev/null || { echo "error: npm is needed to install the test packages" >&2; exit 1; }
   echo "Installing the npm packages of the browser tests"
   npm ci --no-audit --no-fund --loglevel=error || { echo "error: npm could not install the test packages" >&2; exit 1; }
 }

@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
-# Builds the Debian package, unpacks it into a temporary root and checks what a player would
-# get: what lintian says of it, the control fields, the files, the copyright and changelog,
-# the hardening of the executable, the unpacked game's --version and --help, the manual
-# page, the desktop entry and the icons.
-# Usage: package_test.sh BUILD_DIR PROJECT_VERSION
+# Starts from a copy of the sources in which only `scripts/play --build-only` has run (the game
+# built alone, no tests configured), runs the README's install and package commands there (the
+# install into a staging directory), and checks what a player would get from the package
+# unpacked into a temporary root: what lintian says of it, the control fields, the files, the
+# copyright and changelog, the hardening of the executable, the unpacked game's --version and
+# --help, the manual page, the desktop entry, the AppStream entry and the icons.
+# Usage: package_test.sh SOURCE_DIR PROJECT_VERSION
 set -uo pipefail
 # Checks read what they test from a variable (a here-string or [[ ]]), never from a pipe: under
 # pipefail, `echo "$out" | grep -q` fails whenever grep has its match and exits before echo has
 # written everything, and echo dies of SIGPIPE.
 
-build_dir=$1
+source_dir=$(cd "$1" && pwd)
 version=$2
-source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -20,15 +21,67 @@ fail() {
   failures=$((failures + 1))
 }
 
-# cpack into a directory of our own, so a package built by hand in the build tree stays as it is.
-if ! (cd "$build_dir" && cpack -G DEB -B "$work/out" >"$work/cpack.log" 2>&1); then
-  cat "$work/cpack.log" >&2
-  echo "FAIL: cpack could not build the package" >&2
+# The sources as they stand, committed or not, without anything built or installed by hand.
+tree="$work/tree"
+mkdir "$tree"
+if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  (cd "$source_dir" && git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+    tar --null -T - -cf -) | tar -C "$tree" -xf -
+else
+  tar -C "$source_dir" --exclude=./build --exclude='./build-*' --exclude=./node_modules -cf - . | tar -C "$tree" -xf -
+fi
+[ -x "$tree/scripts/play" ] || { echo "FAIL: no copy of the sources in $tree" >&2; exit 1; }
+
+# What scripts/play leaves: the game built alone, in a build/ configured without the tests.
+if ! (cd "$tree" && scripts/play --build-only) >"$work/play.log" 2>&1; then
+  cat "$work/play.log" >&2
+  echo "FAIL: scripts/play --build-only" >&2
   exit 1
 fi
+grep -qx 'VORLANE_BUILD_TESTS:BOOL=OFF' "$tree/build/CMakeCache.txt" || fail "scripts/play configured the tests"
+[ -x "$tree/build/vorlane" ] || fail "scripts/play built no game"
+# Nothing of what is installed beside the game is built yet: the commands below must build it.
+for generated in docs/changelog.gz docs/vorlane.6.gz icons/vorlane-64.png; do
+  [ -e "$tree/build/$generated" ] && fail "scripts/play built $generated already"
+done
+
+# The README's commands, each as a user types it. Packaging runs first, straight after
+# scripts/play; the install goes into a staging directory instead of the system.
+readme_commands=$(sed -n '/^## Installing/,/^## [^I]/p' "$tree/README.md" | sed -n '/^```sh$/,/^```$/p' |
+  sed -e '/^```/d' -e 's/ *#.*$//' -e 's/ *$//')
+for command in 'cmake --build build' 'sudo cmake --install build --prefix /usr/local' '(cd build && cpack -G DEB)' \
+  'sudo apt install ./build/vorlane_*.deb'; do
+  grep -qxF -- "$command" <<<"$readme_commands" || fail "the README's Installing section lacks the line: $command"
+done
+if ! (cd "$tree/build" && cpack -G DEB) >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log" >&2
+  echo "FAIL: cpack could not build the package from the tree scripts/play left" >&2
+  exit 1
+fi
+(cd "$tree" && cmake --build build) >"$work/build.log" 2>&1 || { cat "$work/build.log" >&2; fail "cmake --build build"; }
+stage="$work/stage"
+if (cd "$tree" && DESTDIR="$stage" cmake --install build --prefix /usr/local) >"$work/install.log" 2>&1; then
+  installed=$(cd "$stage" && find . ! -type d | sort)
+  expected_installed="./usr/local/games/vorlane
+./usr/local/share/applications/vorlane.desktop
+./usr/local/share/doc/vorlane/changelog.gz
+./usr/local/share/doc/vorlane/copyright
+./usr/local/share/icons/hicolor/128x128/apps/vorlane.png
+./usr/local/share/icons/hicolor/256x256/apps/vorlane.png
+./usr/local/share/icons/hicolor/64x64/apps/vorlane.png
+./usr/local/share/man/man6/vorlane.6.gz
+./usr/local/share/metainfo/org.example.vorlane.metainfo.xml"
+  [ "$installed" = "$expected_installed" ] || fail "cmake --install installs:
+$installed"
+else
+  cat "$work/install.log" >&2
+  fail "cmake --install build --prefix /usr/local"
+fi
+
 arch=$(dpkg --print-architecture)
-deb="$work/out/vorlane_${version}_${arch}.deb"
-[ -f "$deb" ] || { ls "$work/out" >&2; echo "FAIL: no $deb" >&2; exit 1; }
+deb="$tree/build/vorlane_${version}_${arch}.deb"
+[ -f "$deb" ] || { ls "$tree/build" >&2; echo "FAIL: no $deb" >&2; exit 1; }
 
 # Lintian, as Debian checks a package: no error and no warning. (It says on stderr that it would
 # rather not run as root; that is not about the package.)
@@ -60,7 +113,8 @@ expected_files="./usr/games/vorlane
 ./usr/share/icons/hicolor/128x128/apps/vorlane.png
 ./usr/share/icons/hicolor/256x256/apps/vorlane.png
 ./usr/share/icons/hicolor/64x64/apps/vorlane.png
-./usr/share/man/man6/vorlane.6.gz"
+./usr/share/man/man6/vorlane.6.gz
+./usr/share/metainfo/org.example.vorlane.metainfo.xml"
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
 [ "$files" = "$expected_files" ] || fail "the package holds:
 $files"
@@ -86,7 +140,7 @@ grep -Eq '__[a-z]+_chk@' <<<"$symbols" || fail "the game calls no fortified func
 # The copyright file is the repository's LICENSE (the code under MIT, the compiled-in glyphs
 # under the font pack's CC-BY-SA-4.0 with its attribution); the changelog is Debian's, of
 # this version, compressed without a time stamp.
-cmp -s "$root/usr/share/doc/vorlane/copyright" "$source_dir/LICENSE" || fail "the copyright file is not LICENSE"
+cmp -s "$root/usr/share/doc/vorlane/copyright" "$tree/LICENSE" || fail "the copyright file is not LICENSE"
 copyright=$(cat "$root/usr/share/doc/vorlane/copyright")
 for needed in 'License: Expat' 'License: CC-BY-SA-4.0' 'Copyright: 2015-2016 VileR' fonts-pc; do
   [[ $copyright == *"$needed"* ]] || fail "the copyright file lacks '$needed'"
@@ -127,6 +181,41 @@ out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $ou
 [ -z "$out" ] || fail "desktop-file-validate says: $out"
 grep -qx 'Exec=vorlane --window' "$desktop" || fail "the entry does not start 'vorlane --window'"
 icon=$(sed -n 's/^Icon=//p' "$desktop")
+
+# The AppStream entry: valid to the letter, for the desktop entry of the package, with the
+# pictures of docs/ and a release for each entry of the changelog.
+metainfo="$root/usr/share/metainfo/org.example.vorlane.metainfo.xml"
+out=$(appstreamcli validate --pedantic --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
+grep -Eq '^[EWIP]: ' <<<"$out" && fail "appstreamcli validate --pedantic says: $out"
+out=$(python3 - "$metainfo" "$tree/docs/changelog" <<'PYTHON'
+import email.utils, re, sys, xml.etree.ElementTree as ET
+component = ET.parse(sys.argv[1]).getroot()
+print("launchable", component.findtext("launchable"))
+for image in component.iter("image"):
+    print("screenshot", image.text)
+for release in component.iter("release"):
+    print("release", release.get("version"), release.get("date"))
+text = open(sys.argv[2], encoding="utf-8").read()
+versions = re.findall(r"^vorlane \(([^)]+)\)", text, re.M)
+dates = [email.utils.parsedate_to_datetime(d).date().isoformat() for d in re.findall(r"^ -- .*?>  (.+)$", text, re.M)]
+for version, date in zip(versions, dates):
+    print("changelog", version, date)
+PYTHON
+)
+grep -qx "launchable $(basename "$desktop")" <<<"$out" || fail "the AppStream entry does not launch $(basename "$desktop"): $out"
+# The pictures are the repository's own, by their path in it.
+screenshots=$(sed -n 's/^screenshot //p' <<<"$out")
+[ -n "$screenshots" ] || fail "the AppStream entry shows no screenshot"
+for url in $screenshots; do
+  [[ $url == https://example.org/vorlane/raw/main/docs/*.png && -f "$tree/${url#*/raw/main/}" ]] ||
+    fail "the screenshot $url is not a picture of docs/"
+done
+releases=$(sed -n 's/^release //p' <<<"$out")
+changes=$(sed -n 's/^changelog //p' <<<"$out")
+[ -n "$changes" ] && [ "$releases" = "$changes" ] || fail "the AppStream releases
+$releases
+are not the changelog's
+$changes"
 
 # The icons: square PNGs of their directory's size, in the colours of the text screen, with a
 # transparent margin round the card's light-grey face.
