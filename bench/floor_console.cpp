@@ -32,7 +32,8 @@ extern "C" void onContinue(int) { gRepaint = 1; }
 
 class FloorConsole : public vorlane::Console {
  public:
-  explicit FloorConsole(bool monochrome) : monochrome_(monochrome) {
+  explicit FloorConsole(bool monochrome) {
+    setMonochrome(monochrome);
     std::setlocale(LC_ALL, "");
     newterm(nullptr, stdout, stdin);
     cbreak();
@@ -49,39 +50,21 @@ class FloorConsole : public vorlane::Console {
   }
   ~FloorConsole() override { endwin(); }
 
-  std::string takeKey() override {
-    for (;;) {
-      std::string key = pollKey();
-      if (!key.empty()) return key;
-      wtimeout(stdscr, -1);
-      readKey();
-    }
-  }
-  std::string waitForNewKey() override {
-    while (!pollKey().empty()) {
-    }
-    return takeKey();
-  }
-  void pause(int counts) override {
-    present();
-    std::this_thread::sleep_for(std::chrono::milliseconds(counts));
-  }
-  void playTone(int, float ticks) override {
-    present();
-    std::this_thread::sleep_for(std::chrono::duration<double>(ticks / vorlane::kTicksPerSecond));
-  }
-  void beep() override {
-    playTone(vorlane::kBeepHz, static_cast<float>(vorlane::kBeepSeconds * vorlane::kTicksPerSecond));
-  }
-  int equipmentByte() override { return monochrome_ ? vorlane::kEquipmentMonochrome : vorlane::kEquipmentColor; }
-
  protected:
   void gatherInput() override {
     wtimeout(stdscr, 0);
     while (readKey()) {
     }
-    present();
   }
+  void presentIfChanged() override { present(); }
+  // A blocking getch, for at most `timeoutMs` (no end when negative).
+  void waitForInput(int timeoutMs) override {
+    wtimeout(stdscr, timeoutMs);
+    readKey();
+  }
+  void sleepFor(double ms) override { std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms)); }
+  // Silent: the base lets each tone's time pass.
+  bool soundTone(int, float) override { return false; }
 
  private:
   bool readKey() {
@@ -129,7 +112,6 @@ class FloorConsole : public vorlane::Console {
     return entry->second;
   }
 
-  bool monochrome_;
   std::vector<vorlane::terminal::TerminalCell> shown_;
   std::uint64_t presented_ = 0;
   std::map<std::pair<int, int>, int> pairs_;

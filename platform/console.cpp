@@ -14,10 +14,18 @@ std::string Console::timeOfDay() {
   return text;
 }
 
-std::string Console::pollKey() {
+void Console::queueKey(std::string key) {
+  if (keys_.size() < kTypeAheadLimit) keys_.push_back(std::move(key));
+}
+
+std::string Console::nextKey(int waitMs) {
   const bool idle = lastPollEmpty_ && video_.changeCount() == changeAtLastPoll_;
   gatherInput();
-  if (keys_.empty() && idle) waitForInput();
+  presentIfChanged();
+  if (keys_.empty() && idle) {
+    waitForInput(waitMs);
+    presentIfChanged();
+  }
   changeAtLastPoll_ = video_.changeCount();
   if (keys_.empty()) {
     lastPollEmpty_ = true;
@@ -26,19 +34,48 @@ std::string Console::pollKey() {
   lastPollEmpty_ = false;
   std::string key = std::move(keys_.front());
   keys_.pop_front();
+  keyRead(key);
   return key;
 }
 
+std::string Console::pollKey() { return nextKey(idleWaitMs_); }
+
 std::string Console::takeKey() {
-  std::string key;
-  while (key.empty()) key = pollKey();
-  return key;
+  for (;;) {
+    std::string key = nextKey(kWaitWithoutEnd);
+    if (!key.empty()) return key;
+  }
 }
 
 std::string Console::waitForNewKey() {
+  // Every key typed before now goes, all that a look brings at once; the first look that
+  // finds none ends the flush.
   while (!pollKey().empty()) {
+    for (const std::string& key : keys_) keyRead(key);
+    keys_.clear();
   }
   return takeKey();
+}
+
+void Console::pause(int counts) {
+  presentIfChanged();
+  sleepFor(counts);
+  noteActivity();
+}
+
+void Console::playTone(int hz, float ticks) {
+  presentIfChanged();
+  if (!soundTone(hz, ticks) && ticks > 0) sleepFor(ticks * 1000.0 / kTicksPerSecond);
+  noteActivity();
+}
+
+void Console::beep() {
+  presentIfChanged();
+  if (!soundBeep()) {
+    ringBell();
+    sleepFor(kBeepSeconds * 1000.0);
+  }
+  noteActivity();
 }
 
 }  // namespace vorlane

@@ -25,6 +25,17 @@ struct ProgramEnded {
 inline constexpr int kEquipmentColor = 32;       // 80x25 colour
 inline constexpr int kEquipmentMonochrome = 48;  // 80x25 monochrome
 
+inline constexpr int kSilenceHz = 32767;
+inline constexpr double kTicksPerSecond = 18.2;
+inline constexpr int kBeepHz = 800;
+inline constexpr double kBeepSeconds = 0.25;
+
+// How long a poll that follows an empty poll may wait for input: a key ends the wait at
+// once, so only what a waiting game costs depends on it.
+inline constexpr int kIdleWaitMs = 100;
+// Keys the queue holds; a PC's keyboard buffer held 15, a paste may bring thousands.
+inline constexpr std::size_t kTypeAheadLimit = 256;
+
 class Console {
  public:
   Console() = default;
@@ -53,28 +64,30 @@ class Console {
   void xorImage(int x, int y, const Image& image) { video_.xorImage(x, y, image); }
 
   // Keyboard: returns at once in meaning; "" when no key waits. Keys typed ahead wait in
-  // order and are never lost. A poll that follows an empty poll, with nothing shown or
-  // sounded in between, lets the realisation wait for input briefly, so that a game
+  // order, up to kTypeAheadLimit of them, as in a PC's keyboard buffer: what is typed while
+  // it is full is dropped. A poll that follows an empty poll, with nothing shown or sounded
+  // in between, lets the realisation wait for input briefly (kIdleWaitMs), so that a game
   // polling for a key costs next to no CPU while a flush of typed-ahead keys still ends at
   // once and discards exactly what was typed before it.
-  virtual std::string pollKey();
-  // The two ways the game waits for a key. takeKey answers with a key typed ahead, if any;
-  // waitForNewKey first discards the keys typed ahead and counts only a key typed after.
-  virtual std::string takeKey();
-  virtual std::string waitForNewKey();
+  std::string pollKey();
+  // The two ways the game waits for a key, asleep until a key comes. takeKey answers with a
+  // key typed ahead, if any; waitForNewKey first discards every key typed ahead and counts
+  // only a key typed after.
+  std::string takeKey();
+  std::string waitForNewKey();
 
   // The game's counted empty loop made real: one count is one millisecond on a real
   // front-end, virtual time in tests.
-  virtual void pause(int counts) = 0;
+  void pause(int counts);
 
   // A square wave of `hz` for ticks/18.2 seconds, returning when it has sounded;
-  // 32767 Hz is silence of that length.
-  virtual void playTone(int hz, float ticks) = 0;
+  // 32767 Hz is silence of that length. Without sound it keeps its length in silence.
+  void playTone(int hz, float ticks);
 
-  // 800 Hz for a quarter of a second.
-  virtual void beep() = 0;
+  // 800 Hz for a quarter of a second; the bell where there is no sound.
+  void beep();
 
-  virtual int equipmentByte() = 0;
+  int equipmentByte() const { return equipment_; }
 
   // Local time as "hh:mm:ss".
   virtual std::string timeOfDay();
@@ -90,20 +103,47 @@ class Console {
   const VideoMemory& video() const { return video_; }
 
  protected:
-  // How a realisation gets its keys. gatherInput takes whatever input has arrived, without
-  // waiting, and shows the screen if it changed; waitForInput waits up to a short idle time
-  // for input and takes it. Both hand keys in through queueKey.
-  virtual void gatherInput() {}
-  virtual void waitForInput() {}
-  void queueKey(std::string key) { keys_.push_back(std::move(key)); }
+  // What a realisation supplies. The base calls these at the points where the program
+  // waits and keeps the rules of waiting itself: which poll may wait, that the screen is
+  // shown before every wait, that a tone without sound still takes its time.
+
+  // Takes the input that has arrived, without waiting, handing each key to queueKey, and
+  // deals with what signals asked for (a realisation may end the program from here).
+  virtual void gatherInput() = 0;
+  // Shows the video memory if it changed since it was last shown, and keeps up with what
+  // the screen's owner asked (a resize, a window to redraw). Called before every wait.
+  virtual void presentIfChanged() = 0;
+  // Waits until input arrives, a signal or a resize comes or `timeoutMs` pass
+  // (kWaitWithoutEnd: no end), and takes the input that came.
+  virtual void waitForInput(int timeoutMs) = 0;
+  // Lets `ms` milliseconds pass (none when `ms` is 0 or less). Keys typed meanwhile wait in
+  // the queue.
+  virtual void sleepFor(double ms) = 0;
+  // Sounds a tone and returns when it has sounded; false when there is no sound, and the
+  // base then lets the tone's time pass in silence.
+  virtual bool soundTone(int hz, float ticks) = 0;
+  // The beep; false when there is no sound (the base then rings the bell and lets the
+  // beep's time pass).
+  virtual bool soundBeep() { return soundTone(kBeepHz, kBeepTicks); }
+  virtual void ringBell() {}
+  // The program has read `key` from the queue, to act on it or, in the flush of
+  // waitForNewKey, to drop it (the tests look at the screen here).
+  virtual void keyRead(const std::string& key) { (void)key; }
+
+  static constexpr int kWaitWithoutEnd = -1;
+  static constexpr float kBeepTicks = static_cast<float>(kBeepSeconds * kTicksPerSecond);
+
+  // Hands in a key typed; dropped when the queue is full.
+  void queueKey(std::string key);
   std::size_t queuedKeyCount() const { return keys_.size(); }
   // Forgets the keys queued after the first `count`.
   void dropQueuedKeysFrom(std::size_t count) {
     if (keys_.size() > count) keys_.resize(count);
   }
-  // The program did something a person sees or hears (a pause, a tone): the next empty
-  // poll must not wait.
-  void noteActivity() { lastPollEmpty_ = false; }
+  void setEquipmentByte(int value) { equipment_ = value; }
+  void setMonochrome(bool monochrome) { equipment_ = monochrome ? kEquipmentMonochrome : kEquipmentColor; }
+  // How long an empty poll after an empty poll waits for input (the tests make it 0).
+  void setIdleWait(int ms) { idleWaitMs_ = ms; }
 
  private:
   VideoMemory video_;
@@ -111,11 +151,14 @@ class Console {
   std::deque<std::string> keys_;
   bool lastPollEmpty_ = false;
   std::uint64_t changeAtLastPoll_ = 0;
-};
+  int equipment_ = kEquipmentColor;
+  int idleWaitMs_ = kIdleWaitMs;
 
-inline constexpr int kSilenceHz = 32767;
-inline constexpr double kTicksPerSecond = 18.2;
-inline constexpr int kBeepHz = 800;
-inline constexpr double kBeepSeconds = 0.25;
+  // Takes input and shows the screen; when `mayWait` and the last poll was empty with
+  // nothing shown or sounded since, first waits up to `waitMs` for input.
+  std::string nextKey(int waitMs);
+  // Something was shown or sounded: the next empty poll returns at once.
+  void noteActivity() { lastPollEmpty_ = false; }
+};
 
 }  // namespace vorlane

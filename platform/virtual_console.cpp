@@ -41,32 +41,34 @@ void VirtualConsole::gatherInput() {
   }
 }
 
-void VirtualConsole::waitForInput() {
+void VirtualConsole::waitForInput(int) {
   if (waiting_.empty()) return;
   queueKey(waiting_.front());
   waiting_.pop_front();
   idlePolls_ = 0;
 }
 
-void VirtualConsole::pause(int counts) {
+void VirtualConsole::sleepFor(double ms) {
   idlePolls_ = 0;
-  pauses_.push_back(counts);
-  pauseCounts_ += counts;
-  elapsedMs_ += counts;
+  pauses_.push_back(static_cast<int>(ms));
+  pauseCounts_ += static_cast<long>(ms);
+  elapsedMs_ += ms;
 }
 
-void VirtualConsole::playTone(int hz, float ticks) {
+bool VirtualConsole::soundTone(int hz, float ticks) {
   idlePolls_ = 0;
   elapsedMs_ += ticks * 1000.0 / kTicksPerSecond;
   sounds_.push_back(SoundEvent{SoundEvent::Kind::Tone, hz, ticks});
   if (onSound) onSound(*this, sounds_.back());
+  return true;
 }
 
-void VirtualConsole::beep() {
+bool VirtualConsole::soundBeep() {
   idlePolls_ = 0;
   elapsedMs_ += kBeepSeconds * 1000.0;
   sounds_.push_back(SoundEvent{SoundEvent::Kind::Beep, kBeepHz, 0});
   if (onSound) onSound(*this, sounds_.back());
+  return true;
 }
 
 void VirtualConsole::seedRandom(int seed) {

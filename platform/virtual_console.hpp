@@ -59,7 +59,7 @@ class VirtualConsole : public Console {
   // Called after each tone or beep is logged; a test can look at the screen there.
   std::function<void(VirtualConsole&, const SoundEvent&)> onSound;
 
-  void setEquipmentByte(int value) { equipment_ = value; }
+  using Console::setEquipmentByte;
   void setTimeOfDay(std::string text) { timeOfDay_ = std::move(text); }
   // Replaces the random generator, e.g. with "always 0" or "always just below 1".
   void setRandom(std::function<float()> generator) { random_ = std::move(generator); }
@@ -73,10 +73,6 @@ class VirtualConsole : public Console {
   // second block of colour codes (foreground and background as hex digits).
   std::string dump() const;
 
-  void pause(int counts) override;
-  void playTone(int hz, float ticks) override;
-  void beep() override;
-  int equipmentByte() override { return equipment_; }
   std::string timeOfDay() override { return timeOfDay_; }
   void seedRandom(int seed) override;
   float nextRandom() override;
@@ -84,7 +80,12 @@ class VirtualConsole : public Console {
  protected:
   // Scheduled keys arrive; a key typed "when waiting" arrives only at a poll that may wait.
   void gatherInput() override;
-  void waitForInput() override;
+  void presentIfChanged() override {}
+  void waitForInput(int timeoutMs) override;
+  // Virtual time: a pause adds its counts, a tone its length.
+  void sleepFor(double ms) override;
+  bool soundTone(int hz, float ticks) override;
+  bool soundBeep() override;
 
  private:
   struct Scheduled {
@@ -99,7 +100,6 @@ class VirtualConsole : public Console {
   long pauseCounts_ = 0;
   std::vector<int> pauses_;
   std::vector<SoundEvent> sounds_;
-  int equipment_ = kEquipmentColor;
   std::string timeOfDay_ = "12:00:00";
   std::function<float()> random_;
   std::vector<int> seeds_;

@@ -238,6 +238,7 @@ TerminalConsole::TerminalConsole(const FrontEndOptions& options, TerminalTuning 
 
 TerminalConsole::TerminalConsole(const FrontEndOptions& options, int inputFd, int outputFd, TerminalTuning tuning)
     : tuning_(tuning), inputFd_(inputFd), outputFd_(outputFd), monochromeWanted_(options.monochrome) {
+  setIdleWait(tuning.idleWaitMs);
   try {
     open(options);
   } catch (...) {
@@ -339,6 +340,7 @@ void TerminalConsole::open(const FrontEndOptions&) {
   cursorShown_ = 0;
   depth_ = terminal::depthFor(has_colors() ? COLORS : 0, monochromeWanted_,
                               tigetflag(const_cast<char*>("RGB")) > 0);
+  setMonochrome(depth_ == terminal::ColourDepth::Monochrome);
   writer_.emplace(depth_);
 }
 
@@ -523,61 +525,36 @@ void TerminalConsole::gatherInput() {
   serviceSignals();
   readTypedKeys();
   if (tooSmall()) holdWhileTooSmall();
+}
+
+void TerminalConsole::presentIfChanged() {
+  serviceSignals();  // a resize shows at once
+  readTypedKeys();   // Ctrl-C comes as a key: it ends a long show or pause promptly
   present();
 }
 
-void TerminalConsole::waitForInput() {
-  waitForReadable(tuning_.idleWaitMs);
+void TerminalConsole::waitForInput(int timeoutMs) {
+  waitForReadable(timeoutMs);
   gatherInput();
 }
 
-std::string TerminalConsole::takeKey() {
-  for (;;) {
-    std::string key = pollKey();
-    if (!key.empty()) return key;
-    waitForReadable(-1);
-  }
+bool TerminalConsole::soundTone(int hz, float ticks) {
+  if (!speaker_ || speaker_->silent()) return false;
+  speaker_->playTone(hz, ticks);
+  serviceSignals();
+  return true;
 }
 
-void TerminalConsole::pause(int counts) {
+bool TerminalConsole::soundBeep() {
+  if (!soundAvailable()) return false;
+  speaker_->playTone(kBeepHz, kBeepTicks);
   serviceSignals();
-  readTypedKeys();  // keys wait in the queue in order; a resize shows at once
-  present();
-  if (counts > 0) sleepFor(counts);
-  noteActivity();
+  return true;
 }
 
-void TerminalConsole::playTone(int hz, float ticks) {
-  serviceSignals();
-  readTypedKeys();
-  present();
-  if (speaker_ && !speaker_->silent()) {
-    speaker_->playTone(hz, ticks);
-  } else if (ticks > 0) {
-    sleepFor(ticks * 1000.0 / kTicksPerSecond);
-  }
-  serviceSignals();
-  noteActivity();
-}
-
-void TerminalConsole::beep() {
-  serviceSignals();
-  present();
-  if (soundAvailable()) {
-    speaker_->playTone(kBeepHz, static_cast<float>(kBeepSeconds * kTicksPerSecond));
-  } else {
-    {
-      const WritingScreen writing;
-      ::beep();  // the terminal bell, for as long as the tone would have sounded
-    }
-    sleepFor(kBeepSeconds * 1000.0);
-  }
-  serviceSignals();
-  noteActivity();
-}
-
-int TerminalConsole::equipmentByte() {
-  return depth_ == terminal::ColourDepth::Monochrome ? kEquipmentMonochrome : kEquipmentColor;
+void TerminalConsole::ringBell() {
+  const WritingScreen writing;
+  ::beep();
 }
 
 }  // namespace vorlane

@@ -44,14 +44,6 @@ class TerminalConsole : public Console {
   TerminalConsole(const FrontEndOptions& options, int inputFd, int outputFd, TerminalTuning tuning = {});
   ~TerminalConsole() override;
 
-  // Waits for a key asleep in poll(): a key, a signal, a resize or the end of a key
-  // sequence wakes it, nothing else.
-  std::string takeKey() override;
-  void pause(int counts) override;
-  void playTone(int hz, float ticks) override;
-  void beep() override;
-  int equipmentByte() override;
-
   terminal::ColourDepth colourDepth() const { return depth_; }
   // Shows the video memory now if it changed; `everything` repaints the whole terminal
   // as after a resize or a return from suspension.
@@ -63,7 +55,15 @@ class TerminalConsole : public Console {
 
  protected:
   void gatherInput() override;
-  void waitForInput() override;
+  void presentIfChanged() override;
+  // Asleep in poll(): a key, a signal, a resize or the end of a key sequence wakes it.
+  void waitForInput(int timeoutMs) override;
+  // In a way that signals interrupt.
+  void sleepFor(double ms) override;
+  bool soundTone(int hz, float ticks) override;
+  bool soundBeep() override;
+  // The terminal's bell.
+  void ringBell() override;
 
  private:
   void open(const FrontEndOptions& options);
@@ -79,8 +79,6 @@ class TerminalConsole : public Console {
   // Waits until input arrives, a signal comes, `ms` pass (no end when negative) or an
   // unfinished key sequence ends; the caller reads what came.
   void waitForReadable(int ms);
-  // Sleeps for `ms` in a way that signals interrupt.
-  void sleepFor(double ms);
   void holdWhileTooSmall();
   // Sends what the screen writer wrote, then lets curses write on its own again.
   void send(const std::string& bytes);

@@ -11,11 +11,6 @@
 namespace vorlane {
 namespace {
 
-// An empty poll that follows an empty poll waits this long for a key at most, as on the
-// desktop.
-constexpr int kIdleWaitMs = 100;
-constexpr int kNoTimeout = -1;
-
 // The page's side of each operation is in web_page.js.
 EM_JS(void, pagePresent,
       (const std::uint32_t* pixels, int width, int height, std::uint32_t border, int cursorShown, int cursorX,
@@ -40,6 +35,7 @@ WebConsole* gConsole = nullptr;
 }  // namespace
 
 WebConsole::WebConsole(const FrontEndOptions& options) : options_(options) {
+  setMonochrome(options.monochrome);
   gConsole = this;
   pageSetVoice(voice::kLevel, voice::kRampSeconds, voice::kHighPassHz, voice::kLowPassHz);
 }
@@ -58,7 +54,7 @@ bool WebConsole::characterKey(char32_t ch) {
   return true;
 }
 
-void WebConsole::presentIfNeeded() {
+void WebConsole::presentIfChanged() {
   const std::uint64_t change = video().changeCount();
   if (presentedOnce_ && change == presentedChange_) return;
   frame::renderFrame(video(), frame::RenderOptions{options_.narrowGlyphs, false}, frame_);
@@ -70,38 +66,20 @@ void WebConsole::presentIfNeeded() {
   presentedOnce_ = true;
 }
 
-// Keys arrive from the page between the program's waits, straight into the queue.
-void WebConsole::gatherInput() { presentIfNeeded(); }
+void WebConsole::waitForInput(int timeoutMs) { pageWaitForInput(timeoutMs); }
 
-void WebConsole::waitForInput() { pageWaitForInput(waitingForKey_ ? kNoTimeout : kIdleWaitMs); }
-
-std::string WebConsole::takeKey() {
-  waitingForKey_ = true;
-  std::string key = Console::takeKey();
-  waitingForKey_ = false;
-  return key;
+void WebConsole::sleepFor(double ms) {
+  if (ms > 0) pageSleep(static_cast<int>(ms));
 }
 
-void WebConsole::pause(int counts) {
-  noteActivity();
-  presentIfNeeded();
-  if (counts > 0) pageSleep(counts);
-}
-
-void WebConsole::playTone(int hz, float ticks) {
-  noteActivity();
-  presentIfNeeded();
+bool WebConsole::soundTone(int hz, float ticks) {
   const double seconds = ticks / kTicksPerSecond;
-  if (!(seconds > 0)) return;
-  pagePlayTone(hz == kSilenceHz ? 0 : hz, seconds);
+  if (seconds > 0) pagePlayTone(hz == kSilenceHz ? 0 : hz, seconds);
+  return true;
 }
-
-void WebConsole::beep() { playTone(kBeepHz, static_cast<float>(kBeepSeconds * kTicksPerSecond)); }
-
-int WebConsole::equipmentByte() { return options_.monochrome ? kEquipmentMonochrome : kEquipmentColor; }
 
 void WebConsole::programEnded() {
-  presentIfNeeded();
+  presentIfChanged();
   pageProgramEnded();
 }
 

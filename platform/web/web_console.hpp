@@ -18,12 +18,6 @@ class WebConsole : public Console {
  public:
   explicit WebConsole(const FrontEndOptions& options);
 
-  std::string takeKey() override;
-  void pause(int counts) override;
-  void playTone(int hz, float ticks) override;
-  void beep() override;
-  int equipmentByte() override;
-
   // A key of the page: a key name of the browser ("ArrowUp", "Enter", "F1", ...) or a typed
   // character. False when the game's keyboard has no such key, so the browser keeps it.
   bool namedKey(std::string_view name, bool shift);
@@ -36,18 +30,18 @@ class WebConsole : public Console {
   std::string snapshot() const;
 
  protected:
-  void gatherInput() override;
-  void waitForInput() override;
+  // Keys arrive from the page between the program's waits, straight into the queue.
+  void gatherInput() override {}
+  void presentIfChanged() override;
+  void waitForInput(int timeoutMs) override;
+  void sleepFor(double ms) override;
+  bool soundTone(int hz, float ticks) override;
 
  private:
-  void presentIfNeeded();
-
   FrontEndOptions options_;
   frame::Frame frame_;
   std::uint64_t presentedChange_ = 0;
   bool presentedOnce_ = false;
-  // Inside takeKey nothing but a key can end the wait, so it waits without a timeout.
-  bool waitingForKey_ = false;
 };
 
 // The text form of a screen: a header line (mode, border, cursor) and 25 rows of 80 cells,

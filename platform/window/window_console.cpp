@@ -21,9 +21,6 @@
 namespace vorlane {
 namespace {
 
-// An empty poll that follows an empty poll waits this long for input at most: a key still
-// answers at once, and a game waiting for one costs next to nothing.
-constexpr int kIdleWaitMs = 100;
 // Each phase of the text cursor's blink, as the VGA shows it (16 frames at 70 Hz).
 constexpr int kBlinkMs = 229;
 
@@ -59,6 +56,7 @@ void quitVideo() {
 
 WindowConsole::WindowConsole(const FrontEndOptions& options)
     : options_(options), stretch_(frame::verticalStretch(options.aspect, options.narrowGlyphs)) {
+  setMonochrome(options.monochrome);
   if (std::string reason; !sdl::load(reason)) throw NoDisplay("no window can be opened: " + reason);
   // The picture is drawn into the window's own surface by whole-pixel copies: no 3D driver
   // is woken for a blinking cursor, and only the cursor's cell is sent when it blinks.
@@ -363,23 +361,20 @@ void WindowConsole::present(bool screenChanged, bool cursorOn) {
   }
 }
 
-void WindowConsole::gatherInput() {
+void WindowConsole::gatherInput() { pumpEvents(); }
+
+void WindowConsole::presentIfChanged() {
   pumpEvents();
   presentIfNeeded();
 }
 
-void WindowConsole::waitForInput() {
-  // Nothing happened since the last empty poll: wait for input here instead of spinning,
-  // waking for the cursor's blink.
-  waitForEvent(std::min(kIdleWaitMs, msUntilBlink()));
-  presentIfNeeded();
-}
-
-std::string WindowConsole::takeKey() {
-  for (;;) {
-    std::string key = pollKey();
-    if (!key.empty()) return key;
+void WindowConsole::waitForInput(int timeoutMs) {
+  if (timeoutMs == kWaitWithoutEnd) {
     waitForKeyEvent();
+  } else {
+    // Wakes for the cursor's blink too.
+    waitForEvent(std::min(timeoutMs, msUntilBlink()));
+    presentIfNeeded();
   }
 }
 
@@ -395,9 +390,8 @@ void WindowConsole::waitForKeyEvent() {
   presentIfNeeded();
 }
 
-void WindowConsole::pause(int counts) {
-  noteActivity();
-  const std::uint64_t deadline = nowMs() + static_cast<std::uint64_t>(std::max(0, counts));
+void WindowConsole::sleepFor(double ms) {
+  const std::uint64_t deadline = nowMs() + static_cast<std::uint64_t>(std::max(0.0, ms));
   for (;;) {
     pumpEvents();
     presentIfNeeded();
@@ -407,16 +401,11 @@ void WindowConsole::pause(int counts) {
   }
 }
 
-void WindowConsole::playTone(int hz, float ticks) {
-  noteActivity();
-  pumpEvents();
-  presentIfNeeded();
+// Without an audio device the speaker keeps each tone's length in silence itself.
+bool WindowConsole::soundTone(int hz, float ticks) {
   speaker_->playTone(hz, ticks);
+  return true;
 }
-
-void WindowConsole::beep() { playTone(kBeepHz, static_cast<float>(kBeepSeconds * kTicksPerSecond)); }
-
-int WindowConsole::equipmentByte() { return options_.monochrome ? kEquipmentMonochrome : kEquipmentColor; }
 
 std::unique_ptr<Console> openWindow(const FrontEndOptions& options) { return std::make_unique<WindowConsole>(options); }
 

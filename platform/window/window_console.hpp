@@ -30,11 +30,6 @@ class WindowConsole : public Console {
   explicit WindowConsole(const FrontEndOptions& options);
   ~WindowConsole() override;
 
-  void pause(int counts) override;
-  void playTone(int hz, float ticks) override;
-  void beep() override;
-  int equipmentByte() override;
-
   // How often the window has been presented, and how many of those drew a changed screen;
   // a test or benchmark counts redraws with them.
   long presentCount() const { return presents_; }
@@ -48,12 +43,13 @@ class WindowConsole : public Console {
   long lastUpdatePixels() const { return lastUpdatePixels_; }
   bool fullScreen() const;
 
-  // Waits for a key asleep: nothing but an event, a signal or the cursor's blink wakes it.
-  std::string takeKey() override;
-
  protected:
   void gatherInput() override;
-  void waitForInput() override;
+  void presentIfChanged() override;
+  // Asleep: nothing but an event, a signal or the cursor's blink wakes it.
+  void waitForInput(int timeoutMs) override;
+  void sleepFor(double ms) override;
+  bool soundTone(int hz, float ticks) override;
 
  private:
   void handleEvent(const SDL_Event& event);

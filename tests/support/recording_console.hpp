@@ -30,18 +30,15 @@ class RecordingConsole : public VirtualConsole {
   // Called after a pause has been recorded.
   std::function<void(RecordingConsole&)> onPause;
 
-  std::string pollKey() override {
-    std::string key = VirtualConsole::pollKey();
-    if (!key.empty()) {
-      keysTaken.push_back(KeyTaken{key, video()});
-      if (onKeyTaken) onKeyTaken(*this, key);
-    }
-    return key;
+ protected:
+  void keyRead(const std::string& key) override {
+    keysTaken.push_back(KeyTaken{key, video()});
+    if (onKeyTaken) onKeyTaken(*this, key);
   }
 
-  void pause(int counts) override {
-    VirtualConsole::pause(counts);
-    pausesSeen.push_back(PauseSeen{counts, pollCount(), video()});
+  void sleepFor(double ms) override {
+    VirtualConsole::sleepFor(ms);
+    pausesSeen.push_back(PauseSeen{static_cast<int>(ms), pollCount(), video()});
     if (onPause) onPause(*this);
   }
 };

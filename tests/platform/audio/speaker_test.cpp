@@ -45,9 +45,12 @@ namespace {
 class SpeakerConsole : public VirtualConsole {
  public:
   explicit SpeakerConsole(Speaker& speaker) : speaker_(speaker) {}
-  void playTone(int hz, float ticks) override {
-    VirtualConsole::playTone(hz, ticks);
+
+ protected:
+  bool soundTone(int hz, float ticks) override {
+    VirtualConsole::soundTone(hz, ticks);
     speaker_.playTone(hz, ticks);
+    return true;
   }
 
  private:

@@ -172,23 +172,21 @@ class ScriptedTerminal : public TerminalConsole {
   ScriptedTerminal(PseudoTerminal& pty, std::deque<std::string> keys)
       : TerminalConsole({}, pty.slave(), pty.slave(), quick()), screenSide_(pty), keys_(std::move(keys)) {}
 
-  std::string takeKey() override { return answer(); }
-  std::string waitForNewKey() override { return answer(); }
-
   std::vector<SeenAtWait> seen;
 
- private:
-  std::string answer() {
-    // A poll shows what changed, as at every wait.
-    if (!pollKey().empty()) throw std::logic_error("a key came from the keyboard side");
+ protected:
+  // The game waits for a key: what the terminal shows is recorded, and the next key of the
+  // script is typed.
+  void waitForInput(int timeoutMs) override {
+    if (timeoutMs != kWaitWithoutEnd) return TerminalConsole::waitForInput(timeoutMs);
     model_.feed(screenSide_.sent());
     seen.push_back({video(), model_.screen()});
     if (keys_.empty()) throw std::logic_error("the script ran out of keys");
-    std::string key = std::move(keys_.front());
+    queueKey(std::move(keys_.front()));
     keys_.pop_front();
-    return key;
   }
 
+ private:
   ScreenSide screenSide_;
   TerminalModel model_;
   std::deque<std::string> keys_;

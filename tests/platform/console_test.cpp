@@ -1,0 +1,104 @@
+// The rules of waiting that the Console base keeps for every front-end, seen through the
+// virtual console, which goes through the same base code as the real ones.
+#include "platform/console.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/virtual_console.hpp"
+
+namespace vorlane {
+namespace {
+
+// A virtual console that logs which hook the base called, so a test sees where it waits.
+class HookLog : public VirtualConsole {
+ public:
+  std::vector<std::string> calls;
+
+ protected:
+  void presentIfChanged() override { calls.push_back("show"); }
+  void waitForInput(int timeoutMs) override {
+    calls.push_back(timeoutMs == kWaitWithoutEnd ? "wait" : "wait " + std::to_string(timeoutMs));
+    VirtualConsole::waitForInput(timeoutMs);
+  }
+};
+
+TEST(ConsoleWaits, APauseOrAToneEndsTheIdleRun) {
+  // After an empty poll, a pause, then a flush and a key the player types while the game
+  // waits: the pause was something the player saw, so the flush's first empty poll must not
+  // wait (it would take the key and drop it), and the key answers the wait.
+  for (const char* between : {"pause", "tone", "beep"}) {
+    VirtualConsole c;
+    EXPECT_EQ(c.pollKey(), "");
+    if (between == std::string("pause")) c.pause(10);
+    if (between == std::string("tone")) c.playTone(440, 1);
+    if (between == std::string("beep")) c.beep();
+    c.typeWhenWaiting("k");
+    EXPECT_EQ(c.waitForNewKey(), "k") << between;
+    EXPECT_EQ(c.keysNotYetTyped(), 0u) << between;
+  }
+}
+
+TEST(ConsoleWaits, OnlyAPollAfterAnEmptyPollWaitsAndTheScreenIsShownFirst) {
+  HookLog c;
+  EXPECT_EQ(c.pollKey(), "");
+  EXPECT_EQ(c.calls, (std::vector<std::string>{"show"}));
+  c.calls.clear();
+  EXPECT_EQ(c.pollKey(), "");
+  EXPECT_EQ(c.calls, (std::vector<std::string>{"show", "wait 100", "show"}));
+  c.calls.clear();
+  c.writeText("x");  // something shown: the next poll answers at once again
+  EXPECT_EQ(c.pollKey(), "");
+  EXPECT_EQ(c.calls, (std::vector<std::string>{"show"}));
+}
+
+TEST(ConsoleWaits, TheKeyWaitsSleepWithoutATimeLimit) {
+  HookLog c;
+  c.typeWhenWaiting("a");
+  EXPECT_EQ(c.takeKey(), "a");
+  EXPECT_EQ(c.calls, (std::vector<std::string>{"show", "show", "wait", "show"}));
+}
+
+TEST(ConsoleWaits, TheTypeAheadQueueIsBoundedAndKeepsTheFirstKeys) {
+  VirtualConsole c;
+  for (std::size_t i = 0; i < kTypeAheadLimit + 50; ++i) c.type(std::string(1, static_cast<char>('a' + i % 26)));
+  EXPECT_EQ(c.keysWaiting(), kTypeAheadLimit);
+  EXPECT_EQ(c.pollKey(), "a");
+  EXPECT_EQ(c.pollKey(), "b");
+  c.type("!");  // there is room again: a key typed now queues behind the rest
+  std::string last;
+  for (std::string key = c.pollKey(); !key.empty(); key = c.pollKey()) last = key;
+  EXPECT_EQ(last, "!");
+}
+
+TEST(ConsoleWaits, AFlushDropsEveryKeyTypedAheadInOneLook) {
+  VirtualConsole c;
+  c.type({"a", "b", "c", "d"});
+  c.typeWhenWaiting("e");
+  const long before = c.pollCount();
+  EXPECT_EQ(c.waitForNewKey(), "e");
+  // One look found the keys and dropped them all, one found none, one waited for "e".
+  EXPECT_EQ(c.pollCount() - before, 3);
+}
+
+TEST(ConsoleWaits, AToneTakesItsTimeAndATonelessBeepRingsTheBell) {
+  class Silent : public VirtualConsole {
+   public:
+    int bells = 0;
+
+   protected:
+    bool soundTone(int, float) override { return false; }
+    bool soundBeep() override { return false; }
+    void ringBell() override { ++bells; }
+  } c;
+  c.playTone(440, 18.2f);
+  c.beep();
+  EXPECT_EQ(c.pauses(), (std::vector<int>{1000, 250}));
+  EXPECT_EQ(c.bells, 1);
+  EXPECT_TRUE(c.sounds().empty());
+}
+
+}  // namespace
+}  // namespace vorlane
