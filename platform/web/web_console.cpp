@@ -6,6 +6,7 @@
 
 #include "platform/audio/speaker_voice.hpp"
 #include "platform/keys.hpp"
+#include "platform/screen_text.hpp"
 #include "platform/web/web_keys.hpp"
 
 namespace vorlane {
@@ -83,25 +84,7 @@ void WebConsole::programEnded() {
   pageProgramEnded();
 }
 
-std::string WebConsole::snapshot() const { return writeSnapshot(video()); }
-
-std::string writeSnapshot(const VideoMemory& video) {
-  std::string text;
-  char field[96];
-  std::snprintf(field, sizeof field, "vorlane-screen %s border %d cursor %d %d %d\n",
-                video.mode() == ScreenMode::Text ? "text" : "graphics", video.border(), video.cursorVisible() ? 1 : 0,
-                video.outputRow(), video.outputColumn());
-  text += field;
-  for (int row = 1; row <= VideoMemory::kRows; ++row) {
-    for (int column = 1; column <= VideoMemory::kColumns; ++column) {
-      const Cell& cell = video.cell(row, column);
-      std::snprintf(field, sizeof field, "%02x%x%x", cell.ch, cell.fg & 15, cell.bg & 15);
-      text += field;
-    }
-    text += '\n';
-  }
-  return text;
-}
+std::string WebConsole::snapshot() const { return toText(video()); }
 
 }  // namespace vorlane
 

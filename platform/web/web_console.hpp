@@ -26,7 +26,7 @@ class WebConsole : public Console {
   // The program has ended: the page says so and offers a new one.
   void programEnded();
 
-  // The video memory as text, for the end-to-end tests (see writeSnapshot).
+  // The video memory as text (platform/screen_text.hpp), for the end-to-end tests.
   std::string snapshot() const;
 
  protected:
@@ -43,9 +43,5 @@ class WebConsole : public Console {
   std::uint64_t presentedChange_ = 0;
   bool presentedOnce_ = false;
 };
-
-// The text form of a screen: a header line (mode, border, cursor) and 25 rows of 80 cells,
-// each cell four hex digits (character, foreground, background). Text mode only is exact.
-std::string writeSnapshot(const VideoMemory& video);
 
 }  // namespace vorlane

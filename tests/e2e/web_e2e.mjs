@@ -19,6 +19,8 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 
+import { parseScreenText } from './screen_text.mjs';
+
 const kSkip = 77;
 const kSiteFiles = ['index.html', 'vorlane.js', 'vorlane.wasm'];
 const kTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
@@ -86,29 +88,8 @@ async function serve(dir) {
 }
 
 // ---- The screen as the page reports it ---------------------------------------------------
-const kGlyphs = { 3: '♥', 4: '♦', 5: '♣', 6: '♠', 0x18: '↑', 0x19: '↓', 0x1a: '→', 0x1b: '←' };
-
 function parseScreen(text) {
-  const lines = text.trim().split('\n');
-  const header = lines[0].split(' ');
-  check(header[0] === 'vorlane-screen', `not a screen: ${lines[0]}`);
-  const cells = lines.slice(1).map((line) => {
-    const row = [];
-    for (let at = 0; at < line.length; at += 4) {
-      row.push({ ch: parseInt(line.slice(at, at + 2), 16), fg: parseInt(line[at + 2], 16),
-        bg: parseInt(line[at + 3], 16) });
-    }
-    return row;
-  });
-  const screen = {
-    raw: text,
-    mode: header[1],
-    border: Number(header[3]),
-    cell: (row, column) => cells[row - 1][column - 1],
-    // Row `row` as text, the suit and arrow glyphs as themselves.
-    row: (row) => cells[row - 1].map((c) => kGlyphs[c.ch] || (c.ch >= 32 && c.ch < 127 ? String.fromCharCode(c.ch) : '#'))
-      .join(''),
-  };
+  const screen = { ...parseScreenText(text), raw: text };
   screen.text = Array.from({ length: 25 }, (_, i) => screen.row(i + 1)).join('\n');
   screen.has = (words) => screen.text.includes(words);
   return screen;
@@ -152,7 +133,7 @@ function removable(cols, c) {
 function pointerAt(screen) {
   for (let c = 1; c <= 4; ++c) {
     const cell = screen.cell(1, pointerColumn(c));
-    if (cell.ch === 0x19 && cell.fg === YELLOW) return c;
+    if (cell.ch === '↓' && cell.fg === YELLOW) return c;
   }
   return 0;
 }

@@ -1,63 +1,29 @@
 // The frame the shared renderer draws for a text screen that the web page reports: reads the
-// page's screen text (see platform/web/web_console.hpp), rebuilds that video memory and
+// page's screen text (see platform/screen_text.hpp), rebuilds that video memory and
 // writes the rendered frame as a PPM, for the end-to-end test to compare with the canvas.
 //
 //   vorlane_web_reference SCREEN.txt FRAME.ppm
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "platform/frame_renderer.hpp"
+#include "platform/screen_text.hpp"
 #include "platform/video_memory.hpp"
 
 namespace {
 
-struct ScreenText {
-  int border = 0;
-  bool cursorVisible = false;
-  int row = 1;
-  int column = 1;
-  std::vector<vorlane::Cell> cells;  // row by row
-};
-
-bool readScreen(std::istream& in, ScreenText& screen, std::string& problem) {
-  std::string magic;
-  std::string mode;
-  std::string word;
-  int visible = 0;
-  if (!(in >> magic >> mode >> word >> screen.border >> word >> visible >> screen.row >> screen.column) ||
-      magic != "vorlane-screen") {
-    problem = "not a screen text";
-    return false;
-  }
-  if (mode != "text") {
-    problem = "only a text screen can be rebuilt";
-    return false;
-  }
-  screen.cursorVisible = visible != 0;
-  std::string line;
-  for (int row = 1; row <= vorlane::VideoMemory::kRows; ++row) {
-    if (!(in >> line) || line.size() != 4 * vorlane::VideoMemory::kColumns) {
-      problem = "row " + std::to_string(row) + " is not 80 cells";
-      return false;
-    }
-    for (std::size_t at = 0; at < line.size(); at += 4) {
-      const auto ch = static_cast<std::uint8_t>(std::stoi(line.substr(at, 2), nullptr, 16));
-      const auto fg = static_cast<std::uint8_t>(std::stoi(line.substr(at + 2, 1), nullptr, 16));
-      const auto bg = static_cast<std::uint8_t>(std::stoi(line.substr(at + 3, 1), nullptr, 16));
-      screen.cells.push_back(vorlane::Cell{ch, fg, bg});
-    }
-  }
-  return true;
-}
-
 // Writes every cell through the screen's own operations. The last cell of the screen cannot
 // be written without scrolling, so it is set by clearing the screen in its colours first;
 // a screen whose last cell holds a character cannot be rebuilt.
-bool rebuild(const ScreenText& screen, vorlane::VideoMemory& video, std::string& problem) {
+bool rebuild(const vorlane::ScreenText& screen, vorlane::VideoMemory& video, std::string& problem) {
   using vorlane::VideoMemory;
+  if (screen.mode != vorlane::ScreenMode::Text) {
+    problem = "only a text screen can be rebuilt";
+    return false;
+  }
   const vorlane::Cell& last = screen.cells.back();
   if (last.ch != ' ') {
     problem = "the last cell holds a character";
@@ -75,7 +41,7 @@ bool rebuild(const ScreenText& screen, vorlane::VideoMemory& video, std::string&
       video.writeText(std::string(1, static_cast<char>(cell.ch)));
     }
   }
-  video.locate(screen.row, screen.column, screen.cursorVisible ? 1 : 0);
+  video.locate(screen.cursorRow, screen.cursorColumn, screen.cursorVisible ? 1 : 0);
   return true;
 }
 
@@ -87,10 +53,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::ifstream in(argv[1]);
-  ScreenText screen;
+  std::stringstream text;
+  text << in.rdbuf();
   std::string problem;
+  const auto screen = in ? vorlane::parseScreenText(text.str(), problem) : std::nullopt;
   vorlane::VideoMemory video;
-  if (!in || !readScreen(in, screen, problem) || !rebuild(screen, video, problem)) {
+  if (!screen || !rebuild(*screen, video, problem)) {
     std::cerr << "vorlane_web_reference: " << argv[1] << ": " << (problem.empty() ? "cannot be read" : problem) << "\n";
     return 1;
   }

@@ -177,7 +177,7 @@ TEST_F(TitleTest, KeyboardHasElevenTwelveAndThirteenKeys) {
 
 TEST_F(TitleTest, PresentsLineStandsInRowFourFromColumnTen) {
   const VideoMemory& screen = runTitle();
-  EXPECT_EQ(graphicsText(screen, 4, 10, 23), " KESTRAVELLION PRESENTS") << graphicsToText(screen);
+  EXPECT_EQ(graphicsText(screen, 4, 10, 23), " KESTRAVELLION PRESENTS") << toText(screen);
   EXPECT_EQ(screen.graphicsChar(4, 9), 0);
   EXPECT_EQ(screen.graphicsChar(4, 33), 0);
   // The leading space is written: its cell is blank but taken.
@@ -186,7 +186,7 @@ TEST_F(TitleTest, PresentsLineStandsInRowFourFromColumnTen) {
 
 TEST_F(TitleTest, CreditsAndTheRedFrame) {
   const VideoMemory& screen = runTitle();
-  const std::string dump = graphicsToText(screen);
+  const std::string dump = toText(screen);
   EXPECT_EQ(graphicsText(screen, 7, 13, 7), "VORLANE") << dump;
   EXPECT_EQ(graphicsText(screen, 9, 13, 19), std::string(kTitleByline)) << dump;
   EXPECT_EQ(graphicsText(screen, 11, 13, 18), std::string(kTitleRights)) << dump;
