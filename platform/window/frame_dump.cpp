@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "platform/cp437.hpp"
 #include "platform/frame_renderer.hpp"
+#include "platform/screen_text.hpp"
 
 namespace vorlane::window {
 namespace {
@@ -34,15 +34,7 @@ void writeFrameDump(const std::string& prefix, const VideoMemory& video, bool na
   file << "frame " << frameCount << " mode " << (text ? "text" : "graphics") << " scale " << placement.wholeScale
        << " x " << dest.x << " y " << dest.y << " width " << dest.width << " height " << dest.height << " window "
        << window.x << ' ' << window.y << ' ' << window.width << ' ' << window.height << "\n";
-  const int rows = text ? VideoMemory::kRows : VideoMemory::kGraphicsRows;
-  const int columns = text ? VideoMemory::kColumns : VideoMemory::kGraphicsColumns;
-  for (int row = 1; row <= rows; ++row) {
-    for (int column = 1; column <= columns; ++column) {
-      const std::uint8_t ch = text ? video.cell(row, column).ch : video.graphicsChar(row, column);
-      file << cp437::toUtf8(ch == 0 ? ' ' : ch);
-    }
-    file << "\n";
-  }
+  file << toText(video);
   file.close();
   std::rename((txt + ".part").c_str(), txt.c_str());
 }

@@ -1,7 +1,8 @@
 // For the end-to-end tests: when VORLANE_FRAME_DUMP is set to a PREFIX, every new frame (the
 // screen without the blinking cursor) is also written to PREFIX.ppm, with a description of it
-// (frame count, mode, where the frame sits in the window and at what scale, then the screen's
-// text) in PREFIX.txt, so a test can compare a screenshot with what the window should show.
+// (frame count, mode, where the frame sits in the window and at what scale; then the screen in
+// its text form, platform/screen_text.hpp) in PREFIX.txt, so a test can compare a screenshot
+// with what the window should show.
 #pragma once
 
 #include <string>

@@ -5,7 +5,7 @@ Keys are sent with xdotool as a player's would be, and screenshots of the whole 
 (xwd, converted by ImageMagick) are compared pixel for pixel with the frame that vorlane
 renders from its video memory: VORLANE_FRAME_DUMP=PREFIX makes it write every new frame to
 PREFIX.ppm and a description (frame count, mode, scale, where the frame sits in the window,
-the screen's text) to PREFIX.txt.
+then the screen in its text form, read by screen_text.py) to PREFIX.txt.
 
     window_e2e.py VORLANE_BINARY CASE
 
@@ -23,6 +23,7 @@ import sys
 import tempfile
 import time
 
+import screen_text
 from polling import DEADLINE, Failure, eventually
 
 BLACK, BLUE, RED, BROWN = 0x000000, 0x0000AA, 0xAA0000, 0xAA5500
@@ -156,7 +157,7 @@ class Session:
         head["window"] = [int(w) for w in words[15:19]]
         for name in ("frame", "scale", "x", "y", "width", "height"):
             head[name] = int(head[name])
-        return head, lines[1:]
+        return head, screen_text.parse("\n".join(lines[1:]))["rows"]
 
     def screen_text(self):
         d = self.dump()

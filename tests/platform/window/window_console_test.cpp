@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/keys.hpp"
+#include "platform/screen_text.hpp"
 #include "tests/support/frame_printers.hpp"
 
 namespace vorlane {
@@ -300,15 +301,12 @@ TEST_F(WindowConsoleTest, FrameDumpHoldsWhatTheWindowShows) {
     EXPECT_EQ(mismatches, 0u);
     std::ifstream txt(prefix + ".txt");
     std::string head;
-    std::string row1;
-    std::string row2;
     std::getline(txt, head);
-    std::getline(txt, row1);
-    std::getline(txt, row2);
+    const std::string screen((std::istreambuf_iterator<char>(txt)), std::istreambuf_iterator<char>());
     EXPECT_EQ(head.rfind("frame ", 0), 0u) << head;
     EXPECT_NE(head.find(" mode text scale 1 "), std::string::npos) << head;
-    EXPECT_EQ(row1, std::string(80, ' '));
-    EXPECT_EQ(row2, "  HELLO" + std::string(73, ' '));
+    EXPECT_EQ(screen, toText(console.video()));
+    EXPECT_NE(screen.find("\n 2 |  HELLO "), std::string::npos) << screen;
   }
   unsetenv("VORLANE_FRAME_DUMP");
   std::remove((prefix + ".ppm").c_str());
