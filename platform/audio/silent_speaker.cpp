@@ -8,7 +8,8 @@
 
 namespace vorlane {
 
-Speaker::Speaker(Opening opening) : opening_(opening), reason_("this build has no sound") {}
+Speaker::Speaker(Opening opening, std::chrono::milliseconds closeWhenIdleFor)
+    : opening_(opening), reason_("this build has no sound"), closeAfter_(closeWhenIdleFor) {}
 
 Speaker::~Speaker() = default;
 
@@ -19,6 +20,8 @@ const std::string& Speaker::unavailableReason() { return reason_; }
 int Speaker::sampleRate() { return 0; }
 
 bool Speaker::silent() { return true; }
+
+bool Speaker::waitUntilClosed(std::chrono::milliseconds) { return true; }
 
 void Speaker::playTone(int, float ticks) {
   const double seconds = ticks / kTicksPerSecond;

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <system_error>
 
 #include "platform/audio/speaker_voice.hpp"
@@ -16,16 +15,7 @@
 namespace vorlane {
 namespace {
 
-constexpr int kWantedRate = 48000;
 constexpr int kWantedBufferSamples = 512;  // about 11 ms: the lead a tone is queued with
-using voice::kHighPassHz;
-using voice::kLevel;
-using voice::kLowPassHz;
-using voice::kRampSeconds;
-// Once the voice is silent its filters decay towards zero for ever, through subnormal
-// numbers that cost the audio thread many times its usual work. Far below what any output
-// resolves, they are taken as zero.
-constexpr double kQuiet = 1e-9;
 // A device that stops taking samples must not hang the game.
 constexpr auto kStallAllowance = std::chrono::seconds(2);
 
@@ -55,13 +45,10 @@ class QuietStandardError {
 
 void sleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
-void snapQuiet(double& value) {
-  if (std::abs(value) < kQuiet) value = 0;
-}
-
 }  // namespace
 
-Speaker::Speaker(Opening opening) : opening_(opening) {
+Speaker::Speaker(Opening opening, std::chrono::milliseconds closeWhenIdleFor)
+    : opening_(opening), closeAfter_(closeWhenIdleFor) {
   if (opening == Opening::AtOnce) startOpening(false);
 }
 
@@ -138,7 +125,7 @@ void Speaker::run(bool openFirst) {
     const std::uint64_t seen = tonesQueued_;
     const bool stirred =
         changed_.wait_for(lock, closeAfter_, [&] { return stopping_ || !deviceOpen_ || tonesQueued_ != seen; });
-    if (stirred || position_ < queuedEnd_) continue;
+    if (stirred || voice_.sounding()) continue;
     // Idle for a while: the device goes, and with it the audio thread's wake-ups. The
     // next tone opens it again.
     lock.unlock();
@@ -147,7 +134,7 @@ void Speaker::run(bool openFirst) {
       bool stillIdle = false;
       {
         std::lock_guard check(mutex_);
-        stillIdle = deviceOpen_ && !stopping_ && tonesQueued_ == seen && position_ >= queuedEnd_;
+        stillIdle = deviceOpen_ && !stopping_ && tonesQueued_ == seen && !voice_.sounding();
       }
       if (stillIdle) closeDevice();
     }
@@ -177,7 +164,7 @@ bool Speaker::open() {
 
 bool Speaker::openDevice() {
   SDL_AudioSpec want{};
-  want.freq = rate_ > 0 ? rate_ : kWantedRate;
+  want.freq = rate_ > 0 ? rate_ : voice::kSampleRate;
   want.format = AUDIO_F32SYS;
   want.channels = 1;
   want.samples = static_cast<Uint16>(bufferSamples_ > 0 ? bufferSamples_ : kWantedBufferSamples);
@@ -200,6 +187,7 @@ bool Speaker::openDevice() {
     std::lock_guard lock(mutex_);
     device_ = device;
     rate_ = have.freq;
+    voice_.setRate(rate_);
     bufferSamples_ = std::max<int>(have.samples, 1);
     deviceOpen_ = true;
   }
@@ -219,12 +207,8 @@ void Speaker::closeDevice() {
     SDL_CloseAudioDevice(device_);  // stops the audio thread before the voice is reset
   }
   device_ = 0;
-  phase_ = 0;
-  gain_ = 0;
-  highPassIn_ = 0;
-  highPassOut_ = 0;
-  lowPass_ = 0;
-  lowPass2_ = 0;
+  std::lock_guard lock(mutex_);
+  voice_.settle();
 }
 
 void Speaker::shutDown() {
@@ -305,11 +289,7 @@ void Speaker::playTone(int hz, float ticks) {
   const auto samples = static_cast<std::int64_t>(std::llround(seconds * rate_));
   if (samples <= 0) return;
   // A rest, and anything the device cannot reproduce, sounds as silence of that length.
-  const bool audible = !rest && hz < rate_ / 2;
-  const std::int64_t start = std::max(queuedEnd_, position_);
-  const std::int64_t end = start + samples;
-  tones_.push_back(Tone{audible ? static_cast<double>(hz) : 0.0, end});
-  queuedEnd_ = end;
+  const std::int64_t end = voice_.queue(rest ? 0.0 : static_cast<double>(hz), samples);
   ++tonesQueued_;
   changed_.notify_all();
   // Return once the device holds the rest of the tone: the next tone is then queued
@@ -318,7 +298,12 @@ void Speaker::playTone(int hz, float ticks) {
                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                             std::chrono::duration<double>(seconds)) +
                         kStallAllowance;
-  played_.wait_until(lock, deadline, [&] { return position_ >= end - bufferSamples_; });
+  played_.wait_until(lock, deadline, [&] { return voice_.position() >= end - bufferSamples_; });
+}
+
+bool Speaker::waitUntilClosed(std::chrono::milliseconds atMost) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, atMost, [&] { return !deviceOpen_; });
 }
 
 void Speaker::fill(void* self, std::uint8_t* stream, int length) {
@@ -329,38 +314,7 @@ void Speaker::fill(void* self, std::uint8_t* stream, int length) {
 void Speaker::render(float* out, int count) {
   {
     std::lock_guard lock(mutex_);
-    const double dt = 1.0 / rate_;
-    const double highPassRc = 1.0 / (2 * std::numbers::pi * kHighPassHz);
-    const double highPassA = highPassRc / (highPassRc + dt);
-    const double lowPassRc = 1.0 / (2 * std::numbers::pi * kLowPassHz);
-    const double lowPassB = dt / (lowPassRc + dt);
-    const double rampStep = 1.0 / (kRampSeconds * rate_);
-    for (int i = 0; i < count; ++i) {
-      const std::int64_t at = position_ + i;
-      while (!tones_.empty() && tones_.front().end <= at) tones_.pop_front();
-      // Tones are queued back to back from the first sample handed over after they were
-      // queued, so the front tone is the one sounding now.
-      const double hz = tones_.empty() ? 0.0 : tones_.front().hz;
-      if (hz > 0) voiceHz_ = hz;
-      const double target = hz > 0 ? 1.0 : 0.0;
-      if (gain_ < target) gain_ = std::min(target, gain_ + rampStep);
-      if (gain_ > target) gain_ = std::max(target, gain_ - rampStep);
-      // The wave runs on through a fade-out at the last pitch, so it ends smoothly.
-      phase_ += voiceHz_ * dt;
-      phase_ -= std::floor(phase_);
-      const double square = (phase_ < 0.5 ? 1.0 : -1.0) * gain_ * kLevel;
-      highPassOut_ = highPassA * (highPassOut_ + square - highPassIn_);
-      highPassIn_ = square;
-      lowPass_ += lowPassB * (highPassOut_ - lowPass_);
-      lowPass2_ += lowPassB * (lowPass_ - lowPass2_);
-      if (gain_ == 0) {
-        snapQuiet(highPassOut_);
-        snapQuiet(lowPass_);
-        snapQuiet(lowPass2_);
-      }
-      out[i] = static_cast<float>(std::clamp(lowPass2_, -1.0, 1.0));
-    }
-    position_ += count;
+    voice_.render(out, count);
   }
   played_.notify_all();
 }

@@ -1,17 +1,19 @@
-// The PC speaker on the host's audio: a square-wave voice shared by the terminal and the
-// window. Tones play one after another without gaps; each playTone returns when its tone
-// has sounded, timed by the audio device's own clock. Without an audio device tones keep
-// their length in silence. The device is open only while tones sound (and for a moment
-// after), so a game waiting for a key costs the audio nothing.
+// The PC speaker on the host's audio device (SDL audio): the device's life, its thread and
+// the hand-over of tones to the voice (platform/audio/speaker_voice.hpp), which the device's
+// audio thread renders. Shared by the terminal and the window. Tones play one after another without gaps; each playTone
+// returns when its tone has sounded, timed by the audio device's own clock. Without an audio device tones keep their
+// length in silence. The device is open only while tones sound (and for a moment after), so a game waiting for a key
+// costs the audio nothing.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
+
+#include "platform/audio/speaker_voice.hpp"
 
 namespace vorlane {
 
@@ -23,7 +25,9 @@ class Speaker {
   // (SDL's start-up is not safe from two threads).
   enum class Opening { AtOnce, OnFirstUse };
 
-  explicit Speaker(Opening opening = Opening::AtOnce);
+  // The device closes once no tone has sounded for `closeWhenIdleFor`.
+  explicit Speaker(Opening opening = Opening::AtOnce,
+                   std::chrono::milliseconds closeWhenIdleFor = std::chrono::seconds(2));
   ~Speaker();
   Speaker(const Speaker&) = delete;
   Speaker& operator=(const Speaker&) = delete;
@@ -41,13 +45,10 @@ class Speaker {
   // Plays hz for ticks/18.2 s and returns when it has sounded; 32767 Hz is a rest.
   void playTone(int hz, float ticks);
 
- private:
-  friend class SpeakerProbe;  // the tests' view of the voice and the device
+  // Waits up to `atMost` for the device to be closed (it closes when idle); whether it is.
+  bool waitUntilClosed(std::chrono::milliseconds atMost);
 
-  struct Tone {
-    double hz;        // 0: a rest
-    std::int64_t end; // sample position at which it has sounded
-  };
+ private:
   enum class State { NotOpened, Opening, Ready, Unavailable };
 
   // Starts opening on the speaker's thread, or opens here and now; once.
@@ -74,7 +75,7 @@ class Speaker {
   int bufferSamples_ = 0;
   bool sdlUsed_ = false;  // SDL is touched only once the speaker opens
   bool audioInitialised_ = false;
-  std::chrono::steady_clock::duration closeAfter_ = std::chrono::seconds(2);
+  std::chrono::steady_clock::duration closeAfter_;
 
   // Serialises opening and closing the device; taken before mutex_.
   std::mutex deviceLock_;
@@ -85,18 +86,8 @@ class Speaker {
   bool deviceOpen_ = false;
   bool stopping_ = false;
   std::uint64_t tonesQueued_ = 0;
-  std::deque<Tone> tones_;
-  std::int64_t queuedEnd_ = 0;  // where the last queued tone ends
-  std::int64_t position_ = 0;   // samples handed to the device so far
-
-  // Voice state, touched by the audio thread only (and reset while no device is open).
-  double phase_ = 0;
-  double voiceHz_ = 0;
-  double gain_ = 0;
-  double highPassIn_ = 0;
-  double highPassOut_ = 0;
-  double lowPass_ = 0;
-  double lowPass2_ = 0;
+  // The tones queued and the samples rendered; rendered on the device's audio thread.
+  voice::Voice voice_;
 };
 
 }  // namespace vorlane

@@ -1,5 +1,6 @@
-// The speaker recorded through SDL's disk audio driver: the cues are measured from the
-// samples themselves.
+// The speaker's device, recorded through SDL's disk audio driver: it opens, closes when
+// idle and opens again for the whole next tone; without threads the game plays in silence.
+// (The voice's samples are tested on their own, without a device.)
 #include "platform/audio/speaker.hpp"
 
 #include <gtest/gtest.h>
@@ -8,54 +9,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <chrono>
-#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "core/game_state.hpp"
-#include "platform/virtual_console.hpp"
-#include "presentation/sound_cues.hpp"
+#include "platform/console.hpp"
+#include "tests/platform/audio/tone_segments.hpp"
 
 namespace vorlane {
-
-// What the tests see of a speaker beyond its interface: the voice's filters and the device.
-class SpeakerProbe {
- public:
-  static std::array<double, 4> filterStates(Speaker& speaker) {
-    std::lock_guard lock(speaker.mutex_);
-    return {speaker.highPassIn_, speaker.highPassOut_, speaker.lowPass_, speaker.lowPass2_};
-  }
-  static void closeWhenIdleFor(Speaker& speaker, std::chrono::milliseconds idle) {
-    std::lock_guard lock(speaker.mutex_);
-    speaker.closeAfter_ = idle;
-  }
-  static bool waitUntilClosed(Speaker& speaker, std::chrono::seconds atMost) {
-    std::unique_lock lock(speaker.mutex_);
-    return speaker.changed_.wait_for(lock, atMost, [&] { return !speaker.deviceOpen_; });
-  }
-};
-
 namespace {
-
-// A console whose tones go to a real speaker; everything else is the virtual console.
-class SpeakerConsole : public VirtualConsole {
- public:
-  explicit SpeakerConsole(Speaker& speaker) : speaker_(speaker) {}
-
- protected:
-  bool soundTone(int hz, float ticks) override {
-    VirtualConsole::soundTone(hz, ticks);
-    speaker_.playTone(hz, ticks);
-    return true;
-  }
-
- private:
-  Speaker& speaker_;
-};
 
 struct Recording {
   std::vector<float> samples;
@@ -64,13 +28,13 @@ struct Recording {
 
 // Runs `play` on a speaker that records to a file, and returns what it recorded.
 template <typename Play>
-Recording record(Play play) {
+Recording record(std::chrono::milliseconds closeWhenIdleFor, Play play) {
   const std::string path = ::testing::TempDir() + "vorlane_speaker_" + std::to_string(getpid()) + ".raw";
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
   Recording recording;
   {
-    Speaker speaker;
+    Speaker speaker(Speaker::Opening::AtOnce, closeWhenIdleFor);
     EXPECT_TRUE(speaker.available()) << speaker.unavailableReason();
     if (!speaker.available()) return recording;
     recording.rate = speaker.sampleRate();
@@ -91,130 +55,15 @@ Recording record(Play play) {
   return recording;
 }
 
-struct Segment {
-  double hz = 0;
-  double ms = 0;
-};
-
-// Splits a recording into tones by the spacing of its rising zero crossings: crossings a
-// similar period apart belong to one tone.
-std::vector<Segment> tones(const Recording& recording) {
-  std::vector<double> crossings;  // in samples, interpolated
-  const std::vector<float>& s = recording.samples;
-  for (std::size_t i = 1; i < s.size(); ++i) {
-    if (s[i - 1] < 0 && s[i] >= 0) crossings.push_back(static_cast<double>(i - 1) + s[i - 1] / (s[i - 1] - s[i]));
-  }
-  std::vector<Segment> segments;
-  std::size_t first = 0;
-  auto close = [&](std::size_t last) {
-    if (last <= first + 2) return;  // a stray crossing, not a tone
-    const double periods = static_cast<double>(last - first);
-    const double span = crossings[last] - crossings[first];
-    const double hz = recording.rate * periods / span;
-    // The tone lasts from half a period before its first crossing to half after its last.
-    segments.push_back(Segment{hz, (span + span / periods) * 1000.0 / recording.rate});
-  };
-  // A period far from the mean period of the tone so far starts the next tone.
-  for (std::size_t i = 1; i < crossings.size(); ++i) {
-    const double period = crossings[i] - crossings[i - 1];
-    const double mean = i - 1 > first ? (crossings[i - 1] - crossings[first]) / static_cast<double>(i - 1 - first)
-                                      : period;
-    if (std::abs(period - mean) > 0.1 * mean) {
-      close(i - 1);
-      first = i - 1;
-    }
-  }
-  if (!crossings.empty()) close(crossings.size() - 1);
-  return segments;
-}
-
-TEST(Speaker, RemovalCueIsFourFallingTonesOfOneTickEach) {
-  const Recording recording = record([](Speaker& speaker) {
-    SpeakerConsole console(speaker);
-    Game game(console);
-    game.state.soundAnswer = "Y";
-    playRemovalCue(game);
-    ASSERT_EQ(console.sounds().size(), 4u);
-  });
-  ASSERT_GT(recording.rate, 0);
-  const std::vector<Segment> found = tones(recording);
-  std::string list;
-  for (const Segment& segment : found) list += " " + std::to_string(segment.hz) + "Hz/" + std::to_string(segment.ms) + "ms";
-  ASSERT_EQ(found.size(), 4u) << "tones found in the recording:" << list;
-  const double expectedHz[] = {500, 400, 300, 200};
-  const double tickMs = 1000.0 / kTicksPerSecond;
-  for (int t = 0; t < 4; ++t) {
-    EXPECT_NEAR(found[t].hz, expectedHz[t], expectedHz[t] * 0.02) << "tone " << t;
-    // Within a period of the tone and the fade at its edges.
-    EXPECT_NEAR(found[t].ms, tickMs, 1000.0 / expectedHz[t] + 3) << "tone " << t;
-  }
-}
-
-TEST(Speaker, TonesAreSmoothModerateAndRestsAreSilent) {
-  const Recording recording = record([](Speaker& speaker) {
-    speaker.playTone(1000, 2);
-    speaker.playTone(kSilenceHz, 2);
-    speaker.playTone(40, 2);
-  });
-  ASSERT_GT(recording.rate, 0);
-  const std::vector<float>& s = recording.samples;
-  float peak = 0;
-  float steepest = 0;
-  for (std::size_t i = 1; i < s.size(); ++i) {
-    peak = std::max(peak, std::abs(s[i]));
-    steepest = std::max(steepest, std::abs(s[i] - s[i - 1]));
-  }
-  EXPECT_GT(peak, 0.1f) << "the tones are heard";
-  EXPECT_LT(peak, 0.5f) << "at a moderate level";
-  // A raw square wave would jump by twice its level in one sample.
-  EXPECT_LT(steepest, 0.2f) << "edges are smoothed";
-
-  // The rest: find the quiet stretch between the two tones.
-  const std::vector<Segment> found = tones(recording);
-  ASSERT_GE(found.size(), 1u);
-  EXPECT_NEAR(found.front().hz, 1000, 20);
-  std::size_t longestQuiet = 0;
-  std::size_t run = 0;
-  bool heard = false;
-  for (float v : s) {
-    heard = heard || std::abs(v) > 0.05f;
-    if (heard && std::abs(v) < 0.01f) {
-      longestQuiet = std::max(longestQuiet, ++run);
-    } else {
-      run = 0;
-    }
-  }
-  const double restMs = 2 * 1000.0 / kTicksPerSecond;
-  EXPECT_GT(longestQuiet * 1000.0 / recording.rate, restMs * 0.8) << "the rest is silence";
-}
-
-}  // namespace
-}  // namespace vorlane
-
-namespace vorlane {
-namespace {
-
-TEST(Speaker, SilenceAfterAToneLeavesEveryFilterStateExactlyZero) {
-  // Left to decay, the filters would sink into subnormal numbers and stay there, each
-  // sample of silence costing many times a sample of sound.
-  record([](Speaker& speaker) {
-    speaker.playTone(1000, 2);
-    speaker.playTone(kSilenceHz, 2);  // about ten buffers of silence
-    for (const double state : SpeakerProbe::filterStates(speaker)) EXPECT_EQ(state, 0.0);
-  });
-}
-
 TEST(Speaker, ASilentSpeakerClosesItsDeviceAndOpensItAgainForTheWholeNextTone) {
-  const Recording recording = record([](Speaker& speaker) {
-    SpeakerProbe::closeWhenIdleFor(speaker, std::chrono::milliseconds(50));
+  const Recording recording = record(std::chrono::milliseconds(50), [](Speaker& speaker) {
     speaker.playTone(500, 2);
-    ASSERT_TRUE(SpeakerProbe::waitUntilClosed(speaker, std::chrono::seconds(20)))
-        << "the device stays open while nothing sounds";
+    ASSERT_TRUE(speaker.waitUntilClosed(std::chrono::seconds(20))) << "the device stays open while nothing sounds";
     speaker.playTone(1000, 2);
   });
   // The disk driver starts its file again when the device opens again: the file holds what
   // sounded after the reopening, which must be the second tone from its first period.
-  const std::vector<Segment> found = tones(recording);
+  const std::vector<Segment> found = toneSegments(recording.samples, recording.rate);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_NEAR(found[0].hz, 1000, 20);
   const double toneMs = 2 * 1000.0 / kTicksPerSecond;
