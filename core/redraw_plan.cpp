@@ -1,5 +1,7 @@
 #include "core/redraw_plan.hpp"
 
+#include <ostream>
+
 namespace vorlane {
 
 std::vector<RedrawStep> planRedraw(const GameState& state, int firstColumn, int lastColumn, int rowsToScan) {
@@ -23,6 +25,21 @@ std::vector<RedrawStep> planRedraw(const GameState& state, int firstColumn, int 
     }
   }
   return steps;
+}
+
+void PrintTo(RedrawStep::Kind kind, std::ostream* out) {
+  switch (kind) {
+    case RedrawStep::Kind::EraseSlot: *out << "EraseSlot"; return;
+    case RedrawStep::Kind::DrawCard: *out << "DrawCard"; return;
+    case RedrawStep::Kind::TenthCard: *out << "TenthCard"; return;
+  }
+  *out << "RedrawStep::Kind(" << static_cast<int>(kind) << ")";
+}
+
+void PrintTo(const RedrawStep& step, std::ostream* out) {
+  PrintTo(step.kind, out);
+  *out << " row " << step.row << " column " << step.column;
+  if (step.kind == RedrawStep::Kind::EraseSlot) *out << " from " << step.eraseStart;
 }
 
 }  // namespace vorlane

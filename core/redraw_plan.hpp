@@ -2,6 +2,7 @@
 // The redraw itself (flow) carries the steps out in order, sounding each drawn card.
 #pragma once
 
+#include <iosfwd>
 #include <vector>
 
 #include "core/game_state.hpp"
@@ -27,5 +28,10 @@ struct RedrawStep {
 // Columns firstColumn..lastColumn, slots 1..rowsToScan of each, in that order. A slot
 // covered by the card below keeps the picture it has and gives no step.
 std::vector<RedrawStep> planRedraw(const GameState& state, int firstColumn, int lastColumn, int rowsToScan);
+
+// How a failed test names a step ("EraseSlot row 3 column 1 from 5"); GoogleTest finds these
+// beside the type. The program itself never prints one.
+void PrintTo(RedrawStep::Kind kind, std::ostream* out);
+void PrintTo(const RedrawStep& step, std::ostream* out);
 
 }  // namespace vorlane

@@ -1,5 +1,7 @@
 #include "core/rules.hpp"
 
+#include <ostream>
+
 #include "core/card.hpp"
 
 namespace vorlane {
@@ -41,6 +43,20 @@ void moveBottomCardUp(GameState& state, int column, int target) {
   state.tableau[n][column] = 0;
   state.columnCounts[column] = n - 1;
   state.columnCounts[target] += 1;
+}
+
+void PrintTo(MoveDecision::Kind kind, std::ostream* out) {
+  switch (kind) {
+    case MoveDecision::Kind::Nothing: *out << "Nothing"; return;
+    case MoveDecision::Kind::Illegal: *out << "Illegal"; return;
+    case MoveDecision::Kind::ToColumn: *out << "ToColumn"; return;
+  }
+  *out << "MoveDecision::Kind(" << static_cast<int>(kind) << ")";
+}
+
+void PrintTo(const MoveDecision& decision, std::ostream* out) {
+  PrintTo(decision.kind, out);
+  if (decision.kind == MoveDecision::Kind::ToColumn) *out << " " << decision.target;
 }
 
 }  // namespace vorlane

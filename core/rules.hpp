@@ -3,6 +3,8 @@
 // or sounds.
 #pragma once
 
+#include <iosfwd>
+
 #include "core/game_state.hpp"
 
 namespace vorlane {
@@ -22,6 +24,10 @@ struct MoveDecision {
   int target = 0;
 };
 MoveDecision decideMoveUp(const GameState& state, int column);
+// How a failed test names a decision ("ToColumn 3"); GoogleTest finds these beside the type.
+// The program itself never prints one.
+void PrintTo(MoveDecision::Kind kind, std::ostream* out);
+void PrintTo(const MoveDecision& decision, std::ostream* out);
 
 // The board changes themselves.
 void removeBottomCard(GameState& state, int column);

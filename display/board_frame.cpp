@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "display/board_colours.hpp"
+
 namespace vorlane {
 namespace {
 
@@ -10,7 +12,7 @@ const std::string kHorizontal5(5, '\xC4');
 
 // The brown-on-dark-grey box that reminds the player of the keys of the turn.
 void drawReminderBox(Console& con) {
-  con.setColor(6, 8);
+  con.setColor(kReminderColour, kReminderBackground);
   // Hiding the cursor here keeps it hidden for the rest of the game.
   con.locate(2, 5, 0);
   con.writeText("\xDA");
@@ -49,7 +51,7 @@ void drawReminderBox(Console& con) {
 
 // The back of a card standing for the cards not yet dealt.
 void drawDeckPicture(Console& con) {
-  con.setColor(0, 7);
+  con.setColor(kCardInkColour, kCardFaceColour);
   con.locate(10, 17);
   con.writeText("\xDA");
   con.writeText(kHorizontal5);
@@ -57,9 +59,9 @@ void drawDeckPicture(Console& con) {
   for (int row = 11; row <= 15; ++row) {
     con.locate(row, 17);
     con.writeText("\xB3");
-    con.setColor(4);
+    con.setColor(kRedSuitColour);
     con.writeText(std::string(5, '\xB1'));
-    con.setColor(0);
+    con.setColor(kCardInkColour);
     con.writeText("\xB3");
   }
   con.locate(16, 17);
@@ -72,14 +74,14 @@ void drawDeckPicture(Console& con) {
 
 void drawBoardFrame(Game& game) {
   Console& con = game.console;
-  con.setColor(7, 1, 1);
+  con.setColor(kBoardTextColour, kTableColour, kTableColour);
   con.clearScreen();
   con.locate(1, 5);
   con.writeLine("VORLANE - VER881121QR");
   drawReminderBox(con);
   drawDeckPicture(con);
   // The colour the main loop begins with.
-  con.setColor(0, 1);
+  con.setColor(kCardInkColour, kTableColour);
 }
 
 }  // namespace vorlane

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "display/board_colours.hpp"
+
 namespace vorlane {
 namespace {
 
@@ -120,7 +122,7 @@ void drawCard(Game& game, int topRow, int leftColumn, int rank, int suit) {
   const std::string label = rankLabel(game.state.rankLetters, rank);
 
   // The frame and a blank face first, so nothing of an older picture shows through.
-  con.setColor(0, 7);
+  con.setColor(kCardInkColour, kCardFaceColour);
   con.locate(topRow, leftColumn);
   con.writeText("\xDA");
   con.writeText(std::string(5, '\xC4'));
@@ -137,7 +139,7 @@ void drawCard(Game& game, int topRow, int leftColumn, int rank, int suit) {
   con.writeText("\xD9");
 
   // Hearts and diamonds are red; clubs and spades keep the frame's black.
-  if (suit < 3) con.setColor(4, 7);
+  if (suit < 3) con.setColor(kRedSuitColour, kCardFaceColour);
   const std::string glyph = characterOf(game.state.suitGlyphs, suit);
 
   con.locate(topRow + 1, leftColumn + 1);

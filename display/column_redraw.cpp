@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/card.hpp"
+#include "display/board_colours.hpp"
 #include "display/board_layout.hpp"
 #include "display/card_drawing.hpp"
 
@@ -32,27 +33,27 @@ void drawCardsLeft(Game& game) {
   GameState& s = game.state;
   Console& con = game.console;
   con.locate(17, 14);
-  con.setColor(7, 1);
+  con.setColor(kBoardTextColour, kTableColour);
   con.writeText(formatCardsLeft(s.cardsLeftFormat, kDeckSize - s.dealtCount));
   if (s.dealtCount < kDeckSize) return;
 
   // The deck is exhausted: its picture goes.
-  con.setColor(0, 1);
+  con.setColor(kCardInkColour, kTableColour);
   for (int row = 10; row <= 16; ++row) {
     con.locate(row, 17);
     con.writeLine("       ");
   }
-  con.setColor(0, 7);
+  con.setColor(kCardInkColour, kCardFaceColour);
 }
 
 void eraseSlot(Game& game, int r, int c, int eraseStart) {
   Console& con = game.console;
-  con.setColor(0, 1);
+  con.setColor(kCardInkColour, kTableColour);
   for (int row = slotTopRow(r) + eraseStart; row <= slotTopRow(r) + 6; ++row) {
     con.locate(row, slotLeftColumn(c));
     con.writeText("       ");
   }
-  con.setColor(0, 7);
+  con.setColor(kCardInkColour, kCardFaceColour);
 }
 
 }  // namespace vorlane

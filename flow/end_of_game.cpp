@@ -3,13 +3,14 @@
 #include "core/card.hpp"
 #include "flow/program_flow.hpp"
 #include "presentation/sound_cues.hpp"
+#include "presentation/start_up.hpp"
 
 namespace vorlane {
 
 void endOfGame(Game& game) {
   Console& con = game.console;
   con.locate(21, 16);
-  con.setColor(14);
+  con.setColor(kVerdictColour);
   bool won = true;
   for (int k = 1; k <= kColumnsOfCards && won; ++k) {
     if (decodeRank(game.state.tableau[1][k]) != 1) won = false;
@@ -20,7 +21,7 @@ void endOfGame(Game& game) {
 
 void tooManyCards(Game& game) {
   Console& con = game.console;
-  con.setColor(14, 0);
+  con.setColor(kVerdictColour, kEndBackground);
   con.locate(19, 8);
   con.writeLine("TOO MANY CARDS... GAME OVER!");
   askPlayAgain(game);
@@ -28,7 +29,7 @@ void tooManyCards(Game& game) {
 
 void askPlayAgain(Game& game) {
   Console& con = game.console;
-  con.setColor(11, 0);
+  con.setColor(kPlayAgainColour, kEndBackground);
   con.locate(23, 9);
   con.writeText(" PLAY AGAIN? Y=Yes N=No ");
   // Keys typed before the prompt are not discarded: one already waiting answers it.
@@ -37,7 +38,7 @@ void askPlayAgain(Game& game) {
     con.clearScreen();
     restartProgram(game, soundIsOn(game.state));
   }
-  con.setColor(7, 0, 0);
+  con.setColor(kPlainTextColour, kPlainBackground, kPlainBackground);
   con.clearScreen();
   con.runProgram("LOBBYRUN");
 }

@@ -6,6 +6,11 @@
 
 namespace vorlane {
 
+// Yellow: the verdict and "TOO MANY CARDS..." (on black); light cyan on black: the question.
+inline constexpr int kVerdictColour = 14;
+inline constexpr int kPlayAgainColour = 11;
+inline constexpr int kEndBackground = 0;
+
 // Won when the top card of every column is an ace; then askPlayAgain.
 [[noreturn]] void endOfGame(Game& game);
 // "TOO MANY CARDS... GAME OVER!", then askPlayAgain.

@@ -1,7 +1,9 @@
 #include "flow/player_turn.hpp"
 
+#include <ostream>
 #include <string>
 
+#include "display/board_colours.hpp"
 #include "display/board_layout.hpp"
 #include "flow/end_of_game.hpp"
 #include "flow/rule_actions.hpp"
@@ -76,16 +78,30 @@ void playerTurn(Game& game) {
 
 void drawPointer(Game& game) {
   Console& con = game.console;
-  con.setColor(14, 1);
+  con.setColor(kPointerColour, kTableColour);
   con.locate(kPointerRow, pointerScreenColumn(game.state.pointerColumn));
   con.writeText("\x19");
   // Left active while the turn waits; the rules start from it.
-  con.setColor(0, 1);
+  con.setColor(kCardInkColour, kTableColour);
 }
 
 void erasePointer(Game& game) {
   game.console.locate(kPointerRow, pointerScreenColumn(game.state.pointerColumn));
   game.console.writeLine(" ");
+}
+
+void PrintTo(TurnAction action, std::ostream* out) {
+  switch (action) {
+    case TurnAction::Ignore: *out << "Ignore"; return;
+    case TurnAction::Quit: *out << "Quit"; return;
+    case TurnAction::Deal: *out << "Deal"; return;
+    case TurnAction::Right: *out << "Right"; return;
+    case TurnAction::Left: *out << "Left"; return;
+    case TurnAction::Remove: *out << "Remove"; return;
+    case TurnAction::MoveUp: *out << "MoveUp"; return;
+    case TurnAction::Repaint: *out << "Repaint"; return;
+  }
+  *out << "TurnAction(" << static_cast<int>(action) << ")";
 }
 
 }  // namespace vorlane

@@ -1,11 +1,15 @@
 // The player's turn between two deals: the pointer over the columns and the keys.
 #pragma once
 
+#include <iosfwd>
 #include <string_view>
 
 #include "core/game_state.hpp"
 
 namespace vorlane {
+
+// Yellow, on the table's blue.
+inline constexpr int kPointerColour = 14;
 
 // What the turn does with one key text.
 enum class TurnAction {
@@ -23,6 +27,9 @@ enum class TurnAction {
 // character alone (so "K", "M", "P", "H" typed as letters act as arrows); quit, Enter and
 // Esc must be the whole key text.
 TurnAction decideKey(std::string_view key);
+// How a failed test names an action; GoogleTest finds it beside the type. The program itself
+// never prints one.
+void PrintTo(TurnAction action, std::ostream* out);
 
 // Returns on Enter; Q or q enters endOfGame and does not return.
 void playerTurn(Game& game);

@@ -37,7 +37,7 @@ void enterProgram(Game& game) {
   s.flashPause = 40;
   if (!s.restartFlag) titleScreen(game);
   con.setTextMode();
-  con.setColor(7, 0);
+  con.setColor(kPlainTextColour, kPlainBackground);
   con.clearScreen();
   if (!s.restartFlag) startUpPrompts(game);
   setUpGame(game);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/rules.hpp"
+#include "display/board_colours.hpp"
 #include "display/column_redraw.hpp"
 #include "flow/column_update.hpp"
 #include "presentation/sound_cues.hpp"
@@ -48,13 +49,13 @@ void tryMoveUp(Game& game) {
 void showIllegalMove(Game& game) {
   Console& con = game.console;
   // Foreground only: the turn's blue stays under the message.
-  con.setColor(14);
+  con.setColor(kIllegalMoveColour);
   con.locate(21, 14);
   con.writeText("ILLEGAL MOVE");
   // The beep sounds whatever the answer to the sound question.
   con.beep();
   con.pause(kIllegalMovePause);
-  con.setColor(0);
+  con.setColor(kCardInkColour);
   con.locate(21, 14);
   con.writeText(std::string(12, ' '));
 }

@@ -12,7 +12,8 @@ void tryRemove(Game& game);
 // Moves the bottom card to the top of the first empty column; "ILLEGAL MOVE" for a single
 // card or when no column is empty.
 void tryMoveUp(Game& game);
-// "ILLEGAL MOVE" at row 21, column 14 with a beep, held for 1000 counts, then blanked.
+// "ILLEGAL MOVE" at row 21, column 14 in yellow with a beep, held for 1000 counts, then blanked.
+inline constexpr int kIllegalMoveColour = 14;
 void showIllegalMove(Game& game);
 
 }  // namespace vorlane

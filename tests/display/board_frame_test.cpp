@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "display/board_colours.hpp"
 #include "tests/support/screen.hpp"
 
 namespace vorlane {
@@ -16,7 +17,7 @@ using testing::GameFixture;
 class ExpectedScreen {
  public:
   ExpectedScreen() {
-    screen_.setColor(7, 1);
+    screen_.setColor(kBoardTextColour, kTableColour);
     screen_.clearScreen();
   }
   void put(int row, int column, const std::string& bytes, int fg, int bg) {
@@ -33,22 +34,23 @@ class ExpectedScreen {
 
 ExpectedScreen expectedBoard() {
   ExpectedScreen s;
-  s.put(1, 5, "VORLANE - VER881121QR", 7, 1);
-  s.put(2, 5, "\xDA" + std::string(31, '\xC4') + "\xBF", 6, 8);
-  for (int row = 3; row <= 7; ++row) s.put(row, 5, "\xB3" + std::string(31, ' ') + "\xB3", 6, 8);
-  s.put(8, 5, "\xC0" + std::string(31, '\xC4') + "\xD9", 6, 8);
-  s.put(3, 6, "Press \x1B or \x1A to change the ROW", 6, 8);
-  s.put(4, 6, "Press \x19 to REMOVE a card", 6, 8);
-  s.put(5, 6, "Press \x18 to MOVE a card UP", 6, 8);
-  s.put(6, 6, "Press <ENTER> to DEAL NEXT ROW", 6, 8);
-  s.put(7, 6, "Press <Q> to QUIT the GAME", 6, 8);
-  s.put(10, 17, "\xDA\xC4\xC4\xC4\xC4\xC4\xBF", 0, 7);
+  s.put(1, 5, "VORLANE - VER881121QR", kBoardTextColour, kTableColour);
+  s.put(2, 5, "\xDA" + std::string(31, '\xC4') + "\xBF", kReminderColour, kReminderBackground);
+  for (int row = 3; row <= 7; ++row)
+    s.put(row, 5, "\xB3" + std::string(31, ' ') + "\xB3", kReminderColour, kReminderBackground);
+  s.put(8, 5, "\xC0" + std::string(31, '\xC4') + "\xD9", kReminderColour, kReminderBackground);
+  s.put(3, 6, "Press \x1B or \x1A to change the ROW", kReminderColour, kReminderBackground);
+  s.put(4, 6, "Press \x19 to REMOVE a card", kReminderColour, kReminderBackground);
+  s.put(5, 6, "Press \x18 to MOVE a card UP", kReminderColour, kReminderBackground);
+  s.put(6, 6, "Press <ENTER> to DEAL NEXT ROW", kReminderColour, kReminderBackground);
+  s.put(7, 6, "Press <Q> to QUIT the GAME", kReminderColour, kReminderBackground);
+  s.put(10, 17, "\xDA\xC4\xC4\xC4\xC4\xC4\xBF", kCardInkColour, kCardFaceColour);
   for (int row = 11; row <= 15; ++row) {
-    s.put(row, 17, "\xB3", 0, 7);
-    s.put(row, 18, std::string(5, '\xB1'), 4, 7);
-    s.put(row, 23, "\xB3", 0, 7);
+    s.put(row, 17, "\xB3", kCardInkColour, kCardFaceColour);
+    s.put(row, 18, std::string(5, '\xB1'), kRedSuitColour, kCardFaceColour);
+    s.put(row, 23, "\xB3", kCardInkColour, kCardFaceColour);
   }
-  s.put(16, 17, "\xC0\xC4\xC4\xC4\xC4\xC4\xD9", 0, 7);
+  s.put(16, 17, "\xC0\xC4\xC4\xC4\xC4\xC4\xD9", kCardInkColour, kCardFaceColour);
   return s;
 }
 

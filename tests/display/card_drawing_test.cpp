@@ -5,6 +5,7 @@
 #include <set>
 #include <utility>
 
+#include "display/board_colours.hpp"
 #include "tests/support/board_pictures.hpp"
 #include "tests/support/screen.hpp"
 
@@ -17,6 +18,9 @@ using testing::GameFixture;
 
 constexpr int kTop = 4;
 constexpr int kLeft = 51;
+// Colours no card is drawn in, active before a card is drawn.
+constexpr int kOtherInk = 5;
+constexpr int kOtherPaper = 3;
 
 struct Drawn {
   std::vector<std::string> text;
@@ -184,8 +188,8 @@ TEST(CardDrawing, PipPatternOfEveryRank) {
           const Cell& cell = f.console.cell(kTop + row, kLeft + column);
           if (cell.ch == suit + 2) {
             shown.insert({row, column});
-            EXPECT_EQ(cell.fg, suit < 3 ? 4 : 0) << "rank " << rank << " suit " << suit;
-            EXPECT_EQ(cell.bg, 7);
+            EXPECT_EQ(cell.fg, suit < 3 ? kRedSuitColour : kCardInkColour) << "rank " << rank << " suit " << suit;
+            EXPECT_EQ(cell.bg, kCardFaceColour);
           } else {
             EXPECT_EQ(cell.ch, ' ') << "rank " << rank << " suit " << suit << " (" << row << ", " << column << ")";
           }
@@ -202,7 +206,7 @@ TEST(CardDrawing, EveryCardWritesExactlyItsFortyNineCells) {
     for (int suit = 1; suit <= 4; ++suit) {
       const testing::CardPicture clean = testing::cardPicture(rank, suit);
       GameFixture f;
-      f.console.setColor(5, 3);
+      f.console.setColor(kOtherInk, kOtherPaper);
       f.console.clearScreen();
       for (int row = 1; row <= 24; ++row) {
         f.console.locate(row, 1);
@@ -217,7 +221,7 @@ TEST(CardDrawing, EveryCardWritesExactlyItsFortyNineCells) {
           const bool inside = row >= 18 && row <= 24 && column >= 67 && column <= 73;
           const Cell& cell = f.console.cell(row, column);
           const std::uint8_t written = row == 25 ? ' ' : 'X';
-          if (!inside && cell.fg == 5 && cell.bg == 3 && cell.ch == written) ++untouched;
+          if (!inside && cell.fg == kOtherInk && cell.bg == kOtherPaper && cell.ch == written) ++untouched;
         }
       }
       EXPECT_EQ(untouched, 80 * 25 - 49) << "rank " << rank << " suit " << suit << "\n" << f.console.dump();
@@ -231,10 +235,11 @@ TEST(CardDrawing, ActiveColourAfterwardsIsTheSuitColour) {
   for (int suit = 1; suit <= 4; ++suit) {
     for (const int rank : {1, 8, 10, 12}) {
       GameFixture f;
-      f.console.setColor(14, 1);
+      f.console.setColor(kOtherInk, kOtherPaper);
       drawCard(f.game, kTop, kLeft, rank, suit);
-      EXPECT_EQ(f.console.video().foreground(), suit < 3 ? 4 : 0) << "rank " << rank << " suit " << suit;
-      EXPECT_EQ(f.console.video().background(), 7);
+      EXPECT_EQ(f.console.video().foreground(), suit < 3 ? kRedSuitColour : kCardInkColour)
+          << "rank " << rank << " suit " << suit;
+      EXPECT_EQ(f.console.video().background(), kCardFaceColour);
     }
   }
 }

@@ -1,5 +1,6 @@
-#include "display/column_redraw.hpp"
 #include "flow/column_update.hpp"
+#include "display/board_colours.hpp"
+#include "display/column_redraw.hpp"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,8 @@ TEST(ColumnRedraw, FirstDealShowsFourCardsWithFourCuesAndFortyEightLeft) {
   EXPECT_EQ(toneLog(b.console), (std::vector<int>{44, 48, 44, 48, 44, 48, 44, 48}));
   EXPECT_EQ(rowBytes(b.console, 17, 14, 13), "48 cards left");
   for (int column = 14; column <= 26; ++column) {
-    EXPECT_EQ(b.console.cell(17, column).fg, 7);
-    EXPECT_EQ(b.console.cell(17, column).bg, 1);
+    EXPECT_EQ(b.console.cell(17, column).fg, kBoardTextColour);
+    EXPECT_EQ(b.console.cell(17, column).bg, kTableColour);
   }
   // Nothing between the columns, nothing below the cards.
   for (const int column : {50, 58, 66}) EXPECT_TRUE(showsBlankBlue(b.console, 1, column, 25, 1));
@@ -85,7 +86,8 @@ TEST(ColumnRedraw, DeckPictureGoesAfterTheThirteenthRow) {
   redrawColumns(b.game);
   for (int row = 10; row <= 16; ++row) {
     for (int column = 17; column <= 23; ++column) {
-      EXPECT_EQ(b.console.cell(row, column), (Cell{' ', 0, 1})) << row << ", " << column << "\n" << b.console.dump();
+      EXPECT_EQ(b.console.cell(row, column), (Cell{' ', kCardInkColour, kTableColour})) << row << ", " << column << "\n"
+                                                                                        << b.console.dump();
     }
   }
   EXPECT_EQ(rowBytes(b.console, 17, 14, 13), " 0 cards left");
@@ -225,7 +227,7 @@ TEST(ColumnRedraw, EraseSlotBlanksFromItsStartRowInBlackOnBlue) {
   eraseSlot(b.game, 2, 4, 5);
   EXPECT_TRUE(showsBlankBlue(b.console, 9, 67, 2, 7));
   EXPECT_EQ(b.console.cell(8, 67).ch, 0xB3) << b.console.dump();
-  EXPECT_EQ(b.console.cell(9, 67).fg, 0);
+  EXPECT_EQ(b.console.cell(9, 67).fg, kCardInkColour);
   eraseSlot(b.game, 1, 4, 0);
   EXPECT_TRUE(showsBlankBlue(b.console, 2, 67, 7, 7));
   EXPECT_EQ(b.console.cell(9, 67).ch, ' ');

@@ -5,6 +5,9 @@
 #include <functional>
 
 #include "core/game_state.hpp"
+#include "display/board_colours.hpp"
+#include "flow/program_flow.hpp"
+#include "presentation/start_up.hpp"
 #include "tests/support/screen.hpp"
 
 namespace vorlane {
@@ -40,7 +43,7 @@ struct AtPrompt {
 // how the program went on: "restart Y", "restart N" or "ended LOBBYRUN".
 std::string runEntry(GameFixture& f, const std::function<void(Game&)>& entry, const std::string& answer,
                      AtPrompt& seen) {
-  f.console.setColor(0, 1, 1);
+  f.console.setColor(kCardInkColour, kTableColour, kTableColour);
   f.console.clearScreen();
   f.console.typeWhenWaiting(answer);
   f.console.onPoll = [&seen](VirtualConsole& c) {
@@ -82,7 +85,7 @@ TEST(Judging, OnlyTheTopCardsDecide) {
     AtPrompt seen;
     EXPECT_EQ(runEntry(f, endOfGame, "n", seen), "ended LOBBYRUN");
     EXPECT_EQ(seen.row21.substr(15, 9), k.message);
-    EXPECT_EQ(seen.first21, (Cell{static_cast<std::uint8_t>(k.message[0]), 14, 1}));
+    EXPECT_EQ(seen.first21, (Cell{static_cast<std::uint8_t>(k.message[0]), kVerdictColour, kTableColour}));
     EXPECT_EQ(seen.row19, std::string(40, ' '));
   }
 }
@@ -97,11 +100,11 @@ TEST(TooManyCards, ReportsTheTenthCardWithoutJudging) {
   EXPECT_EQ(seen.row21, std::string(40, ' '));
   // Yellow on black over the blue board, unlike the verdicts, which keep the blue.
   for (int column = 8; column <= 35; ++column) {
-    EXPECT_EQ(seen.screen.cell(19, column).fg, 14) << "column " << column;
-    EXPECT_EQ(seen.screen.cell(19, column).bg, 0) << "column " << column;
+    EXPECT_EQ(seen.screen.cell(19, column).fg, kVerdictColour) << "column " << column;
+    EXPECT_EQ(seen.screen.cell(19, column).bg, kEndBackground) << "column " << column;
   }
-  EXPECT_EQ(seen.screen.cell(19, 7), (Cell{' ', 0, 1}));
-  EXPECT_EQ(seen.screen.cell(19, 36), (Cell{' ', 0, 1}));
+  EXPECT_EQ(seen.screen.cell(19, 7), (Cell{' ', kCardInkColour, kTableColour}));
+  EXPECT_EQ(seen.screen.cell(19, 36), (Cell{' ', kCardInkColour, kTableColour}));
 }
 
 TEST(AskPlayAgain, ThePromptIsLightCyanOnBlackAtRow23Column9) {
@@ -109,7 +112,7 @@ TEST(AskPlayAgain, ThePromptIsLightCyanOnBlackAtRow23Column9) {
   AtPrompt seen;
   runEntry(f, askPlayAgain, "n", seen);
   EXPECT_EQ(seen.row23.substr(8, 24), " PLAY AGAIN? Y=Yes N=No ");
-  EXPECT_EQ(seen.first23, (Cell{' ', 11, 0}));
+  EXPECT_EQ(seen.first23, (Cell{' ', kPlayAgainColour, kEndBackground}));
   EXPECT_EQ(seen.row23.substr(32), std::string(8, ' '));
 }
 
@@ -138,19 +141,19 @@ TEST(AskPlayAgain, LeavingClearsTheScreenToLightGreyOnBlackWithABlackBorder) {
   AtPrompt seen;
   runEntry(f, askPlayAgain, "n", seen);
   const VideoMemory& v = f.console.video();
-  EXPECT_EQ(v.foreground(), 7);
-  EXPECT_EQ(v.background(), 0);
-  EXPECT_EQ(v.border(), 0);
+  EXPECT_EQ(v.foreground(), kPlainTextColour);
+  EXPECT_EQ(v.background(), kPlainBackground);
+  EXPECT_EQ(v.border(), kPlainBackground);
   for (int r = 1; r <= 25; ++r) EXPECT_EQ(f.console.rowText(r), std::string(80, ' '));
-  EXPECT_EQ(f.console.cell(12, 40), (Cell{' ', 7, 0}));
+  EXPECT_EQ(f.console.cell(12, 40), (Cell{' ', kPlainTextColour, kPlainBackground}));
 }
 
 TEST(AskPlayAgain, ARestartClearsTheScreenToBlack) {
   GameFixture f;
   AtPrompt seen;
   runEntry(f, askPlayAgain, "y", seen);
-  EXPECT_EQ(f.console.cell(1, 1), (Cell{' ', 11, 0}));
-  EXPECT_EQ(f.console.cell(23, 9), (Cell{' ', 11, 0}));
+  EXPECT_EQ(f.console.cell(1, 1), (Cell{' ', kPlayAgainColour, kEndBackground}));
+  EXPECT_EQ(f.console.cell(23, 9), (Cell{' ', kPlayAgainColour, kEndBackground}));
 }
 
 TEST(AskPlayAgain, AKeyTypedBeforeThePromptAnswersIt) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/card.hpp"
+#include "display/board_colours.hpp"
 #include "display/board_layout.hpp"
 #include "flow/player_turn.hpp"
 #include "platform/keys.hpp"
@@ -84,9 +85,9 @@ class Referee {
     for (int column = 40; column <= 80; ++column) {
       const Cell& cell = con.cell(1, column);
       if (column == 8 * pointer_ + 38) {
-        EXPECT_EQ(cell, (Cell{25, 14, 1})) << con.dump();
+        EXPECT_EQ(cell, (Cell{25, kPointerColour, kTableColour})) << con.dump();
       } else {
-        EXPECT_TRUE(cell.ch == ' ' && cell.bg == 1) << "row 1 column " << column << "\n" << con.dump();
+        EXPECT_TRUE(cell.ch == ' ' && cell.bg == kTableColour) << "row 1 column " << column << "\n" << con.dump();
       }
     }
     EXPECT_EQ(con.video().foreground(), 0);

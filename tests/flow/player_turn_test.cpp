@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "display/board_colours.hpp"
 #include "display/board_frame.hpp"
+#include "flow/end_of_game.hpp"
 #include "platform/keys.hpp"
 #include "tests/support/board_pictures.hpp"
 #include "tests/support/screen.hpp"
@@ -93,7 +95,8 @@ Columns someCards() { return {{cardCode(3, 1)}, {cardCode(9, 2)}, {cardCode(5, 3
 ::testing::AssertionResult arrowOnlyAt(const VideoMemory& screen, int screenColumn) {
   for (int column = 40; column <= 80; ++column) {
     const Cell& cell = screen.cell(1, column);
-    const bool ok = column == screenColumn ? cell == Cell{25, 14, 1} : cell.ch == ' ' && cell.bg == 1;
+    const bool ok = column == screenColumn ? cell == Cell{25, kPointerColour, kTableColour}
+                                           : cell.ch == ' ' && cell.bg == kTableColour;
     if (!ok) return ::testing::AssertionFailure() << "row 1 column " << column << " for an arrow at " << screenColumn;
   }
   return ::testing::AssertionSuccess();
@@ -225,8 +228,8 @@ TEST(PlayerTurn, QuitJudgesTheTopCardsAtOnce) {
     t.console.typeWhenWaiting({keys::kRight, c.quitKey, "N"});
     EXPECT_THROW(playerTurn(t.game), ProgramEnded);
     EXPECT_EQ(rowBytes(atPrompt, 21, 16, 9), c.verdict) << c.quitKey;
-    EXPECT_EQ(atPrompt.cell(21, 16).fg, 14);
-    EXPECT_EQ(atPrompt.cell(21, 16).bg, 1);
+    EXPECT_EQ(atPrompt.cell(21, 16).fg, kVerdictColour);
+    EXPECT_EQ(atPrompt.cell(21, 16).bg, kTableColour);
     EXPECT_TRUE(arrowOnlyAt(atPrompt.video(), 54)) << c.quitKey;
     EXPECT_EQ(rowBytes(atPrompt, 23, 9, 24), " PLAY AGAIN? Y=Yes N=No ");
   }

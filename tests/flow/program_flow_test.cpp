@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/card.hpp"
+#include "presentation/start_up.hpp"
 #include "tests/support/screen.hpp"
 
 namespace vorlane {
@@ -169,7 +170,7 @@ TEST(ProgramFlow, TheGameSetUpShowsTheShufflingMessageWhileTheCuePlays) {
   ASSERT_EQ(rowsDuringCue.size(), 6u);
   for (std::size_t i = 0; i < rowsDuringCue.size(); ++i) {
     EXPECT_EQ(rowsDuringCue[i], "SHUFFLING... PLEASE WAIT" + std::string(56, ' '));
-    EXPECT_EQ(firstCells[i], (Cell{'S', 7, 0}));
+    EXPECT_EQ(firstCells[i], (Cell{'S', kPlainTextColour, kPlainBackground}));
   }
 }
 

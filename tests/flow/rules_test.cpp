@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "display/board_colours.hpp"
 #include "display/board_frame.hpp"
 #include "tests/support/board_pictures.hpp"
 #include "tests/support/screen.hpp"
@@ -27,7 +28,7 @@ struct Board : GameFixture {
     drawBoardFrame(game);
     layOutColumns(game, columns);
     game.state.pointerColumn = pointer;
-    console.setColor(0, 1);
+    console.setColor(kCardInkColour, kTableColour);
     console.clearSounds();
     before = console.video();
   }
@@ -152,7 +153,8 @@ TEST(TryMoveUp, MovesIntoTheFirstOfTwoEmptyColumns) {
   // The moved card's last two rows are blanked in black on blue.
   for (int row = 11; row <= 12; ++row) {
     for (int column = 43; column <= 49; ++column) {
-      EXPECT_EQ(b.console.cell(row, column), (Cell{' ', 0, 1})) << row << ", " << column << "\n" << b.console.dump();
+      EXPECT_EQ(b.console.cell(row, column), (Cell{' ', kCardInkColour, kTableColour})) << row << ", " << column << "\n"
+                                                                                        << b.console.dump();
     }
   }
   for (int c = 1; c <= 4; ++c) EXPECT_TRUE(columnShowsItsCards(b.console, s, c)) << "column " << c;
@@ -215,8 +217,8 @@ TEST(ShowIllegalMove, YellowOnBlueDuringTheBeepAndThePauseThenBlanked) {
     ASSERT_EQ(event.kind, SoundEvent::Kind::Beep);
     shownAtBeep = rowBytes(con, 21, 13, 14);
     for (int column = 14; column <= 25; ++column) {
-      EXPECT_EQ(con.cell(21, column).fg, 14);
-      EXPECT_EQ(con.cell(21, column).bg, 1);
+      EXPECT_EQ(con.cell(21, column).fg, kIllegalMoveColour);
+      EXPECT_EQ(con.cell(21, column).bg, kTableColour);
     }
     EXPECT_TRUE(con.pauses().empty()) << "the beep comes before the pause";
   };
@@ -224,8 +226,8 @@ TEST(ShowIllegalMove, YellowOnBlueDuringTheBeepAndThePauseThenBlanked) {
   EXPECT_EQ(shownAtBeep, " ILLEGAL MOVE ");
   EXPECT_EQ(b.console.pauses(), std::vector<int>{1000});
   EXPECT_TRUE(showsBlankBlue(b.console, 21, 14, 1, 12));
-  EXPECT_EQ(b.console.cell(21, 14).fg, 0);
-  EXPECT_EQ(b.console.video().foreground(), 0);
+  EXPECT_EQ(b.console.cell(21, 14).fg, kCardInkColour);
+  EXPECT_EQ(b.console.video().foreground(), kCardInkColour);
   EXPECT_EQ(b.console.video().background(), 1);
 }
 

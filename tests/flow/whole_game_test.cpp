@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "core/card.hpp"
+#include "display/board_colours.hpp"
+#include "flow/end_of_game.hpp"
 #include "platform/keys.hpp"
 #include "tests/support/board_pictures.hpp"
 #include "tests/support/played_game.hpp"
@@ -131,13 +133,13 @@ TEST(WholeGame, AScriptedPlayerClearsTheBoardAndWins) {
   const VirtualConsole& end = g.end();
   EXPECT_EQ(g.verdict(), "YOU WIN!!") << end.dump();
   for (int column = 16; column <= 24; ++column) {
-    EXPECT_EQ(end.cell(21, column).fg, 14);
-    EXPECT_EQ(end.cell(21, column).bg, 1);
+    EXPECT_EQ(end.cell(21, column).fg, kVerdictColour);
+    EXPECT_EQ(end.cell(21, column).bg, kTableColour);
   }
   EXPECT_EQ(rowBytes(end, 23, 9, 24), " PLAY AGAIN? Y=Yes N=No ");
   for (int column = 9; column <= 32; ++column) {
-    EXPECT_EQ(end.cell(23, column).fg, 11);
-    EXPECT_EQ(end.cell(23, column).bg, 0);
+    EXPECT_EQ(end.cell(23, column).fg, kPlayAgainColour);
+    EXPECT_EQ(end.cell(23, column).bg, kEndBackground);
   }
   for (int c = 1; c <= kColumnsOfCards; ++c) {
     EXPECT_EQ(decodeRank(s.tableau[1][c]), 1);

@@ -87,7 +87,8 @@ void expectScreen(const VideoMemory& screen, const std::vector<ExpectedRow>& exp
     EXPECT_EQ(rowBytes(screen, row), rows[row]) << what << ", row " << row << "\n" << toText(screen);
     for (int column = 1; column <= VideoMemory::kColumns; ++column) {
       const Cell& cell = screen.cell(row, column);
-      ASSERT_TRUE(cell.fg == 7 && cell.bg == 0) << what << ", row " << row << " column " << column;
+      ASSERT_TRUE(cell.fg == kPlainTextColour && cell.bg == kPlainBackground)
+          << what << ", row " << row << " column " << column;
     }
   }
 }

@@ -6,8 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/screen_text.hpp"
 #include "platform/keys.hpp"
+#include "platform/screen_text.hpp"
+#include "presentation/start_up.hpp"
 #include "tests/support/recording_console.hpp"
 
 namespace vorlane {
@@ -320,7 +321,7 @@ TEST_F(TitleTest, MonochromeShowsTheTextsAloneWithoutPauses) {
     EXPECT_EQ(rowBytes(screen, row), rows[row]) << "row " << row << "\n" << toText(screen);
     for (int column = 1; column <= 80; ++column) {
       const Cell& cell = screen.cell(row, column);
-      ASSERT_TRUE(cell.fg == 7 && cell.bg == 0) << "row " << row << " column " << column;
+      ASSERT_TRUE(cell.fg == kPlainTextColour && cell.bg == kPlainBackground) << "row " << row << " column " << column;
     }
   }
   // The prompt is written without a line break.

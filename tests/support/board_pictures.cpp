@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/card.hpp"
+#include "display/board_colours.hpp"
 #include "display/card_drawing.hpp"
 #include "display/column_redraw.hpp"
 #include "flow/column_update.hpp"
@@ -47,7 +48,7 @@ std::string joined(const std::vector<std::string>& rows) {
   for (int r = row; r < row + height; ++r) {
     for (int c = column; c < column + width; ++c) {
       const Cell& cell = console.cell(r, c);
-      if (cell.ch != ' ' || cell.bg != 1) {
+      if (cell.ch != ' ' || cell.bg != kTableColour) {
         return ::testing::AssertionFailure() << "cell (" << r << ", " << c << ") is not blank blue\n"
                                              << console.dump();
       }
@@ -80,7 +81,7 @@ void layOutColumns(Game& game, const std::vector<std::vector<CardCode>>& columns
 ::testing::AssertionResult columnShowsItsCards(const VirtualConsole& console, const GameState& state, int c) {
   // One reference screen, cleared for every check: the invariant checks run this often.
   static GameFixture reference;
-  reference.console.setColor(0, 1);
+  reference.console.setColor(kCardInkColour, kTableColour);
   reference.console.clearScreen();
   for (int r = 1; r <= state.columnCounts[c]; ++r) {
     const CardCode code = state.tableau[r][c];
@@ -90,8 +91,8 @@ void layOutColumns(Game& game, const std::vector<std::vector<CardCode>>& columns
     for (int column = 8 * c + 35; column <= 8 * c + 41; ++column) {
       const Cell& want = reference.console.cell(row, column);
       const Cell& got = console.cell(row, column);
-      const bool blankBlue = want.ch == ' ' && want.bg == 1;
-      const bool same = blankBlue ? got.ch == ' ' && got.bg == 1 : got == want;
+      const bool blankBlue = want.ch == ' ' && want.bg == kTableColour;
+      const bool same = blankBlue ? got.ch == ' ' && got.bg == kTableColour : got == want;
       if (!same) {
         return ::testing::AssertionFailure()
                << "column " << c << " (" << state.columnCounts[c] << " cards) differs at (" << row << ", "

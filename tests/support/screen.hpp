@@ -1,12 +1,33 @@
 // Test helpers: a game on the virtual console, and the screen as rows of text and colours.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/game_state.hpp"
 #include "platform/screen_text.hpp"
 #include "platform/virtual_console.hpp"
+
+namespace vorlane {
+
+// How a failed test shows a cell and a sound of the virtual console.
+inline void PrintTo(const Cell& cell, std::ostream* out) {
+  *out << "{" << static_cast<int>(cell.ch) << ", fg " << static_cast<int>(cell.fg) << ", bg "
+       << static_cast<int>(cell.bg) << "}";
+}
+inline void PrintTo(SoundEvent::Kind kind, std::ostream* out) {
+  *out << (kind == SoundEvent::Kind::Beep ? "Beep" : "Tone");
+}
+inline void PrintTo(const SoundEvent& event, std::ostream* out) {
+  if (event.kind == SoundEvent::Kind::Beep) {
+    *out << "Beep";
+  } else {
+    *out << "Tone " << event.hz << " Hz " << event.ticks << " ticks";
+  }
+}
+
+}  // namespace vorlane
 
 namespace vorlane::testing {
 
