@@ -132,8 +132,8 @@ std::string toText(const VideoMemory& screen) {
     }
     return text;
   }
-  std::snprintf(header, sizeof header, "%s text border %d cursor %d row %d column %d\n", kMagic.data(),
-                screen.border(), screen.cursorVisible() ? 1 : 0, screen.outputRow(), screen.outputColumn());
+  std::snprintf(header, sizeof header, "%s text border %d cursor %d row %d column %d\n", kMagic.data(), screen.border(),
+                screen.cursorVisible() ? 1 : 0, screen.outputRow(), screen.outputColumn());
   std::string text = header;
   std::string colours;
   for (int row = 1; row <= VideoMemory::kRows; ++row) {
@@ -170,11 +170,11 @@ std::optional<ScreenText> parseScreenText(std::string_view text, std::string& pr
     return true;
   };
   int cursor = 0;
-  const bool complete = screen.mode == ScreenMode::Text
-                            ? number("border", screen.border) && number("cursor", cursor) &&
-                                  number("row", screen.cursorRow) && number("column", screen.cursorColumn)
-                            : number("background", screen.background) && number("palette", screen.palette) &&
-                                  fields.count("pixels") == 1;
+  const bool complete =
+      screen.mode == ScreenMode::Text
+          ? number("border", screen.border) && number("cursor", cursor) && number("row", screen.cursorRow) &&
+                number("column", screen.cursorColumn)
+          : number("background", screen.background) && number("palette", screen.palette) && fields.count("pixels") == 1;
   if (!complete) {
     problem = "a field is missing from '" + std::string(head[0]) + "'";
     return std::nullopt;
