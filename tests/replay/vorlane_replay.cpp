@@ -1,0 +1,126 @@
+// The tool of the recorded games (tests/replays/*.txt).
+//
+//   vorlane_replay record [--mono] [--clock HH:MM:SS[,HH:MM:SS...]] [--note TEXT]... OUT KEY...
+//     plays a game on the virtual console, typing the keys named (Up, Down, Left, Right,
+//     Enter, Escape, Space, or a character; "play" for a player who makes the best move
+//     there is until the game asks "PLAY AGAIN?") and writes the recording to OUT (- for
+//     standard output). Says on standard error how the game went.
+//   vorlane_replay compare RECORDING SEEN
+//     compares what a front-end showed and sounded (SEEN, in the same form) with the
+//     recording; prints the first difference and exits 1, or exits 0.
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/screen_text.hpp"
+#include "tests/support/replay.hpp"
+
+namespace {
+
+using vorlane::replay::Recording;
+
+int usage() {
+  std::cerr << "usage: vorlane_replay record [--mono] [--clock HH:MM:SS[,...]] [--note TEXT]... OUT KEY...\n"
+               "       vorlane_replay compare RECORDING SEEN\n";
+  return 2;
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::stringstream in(text);
+  for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
+  return parts;
+}
+
+// The lines of the screens at which the game asked "PLAY AGAIN?", for the person recording.
+void describe(const Recording& recording) {
+  std::cerr << recording.waits.size() << " waits, " << recording.keys().size() << " keys, "
+            << (recording.ending.empty() ? "the keys ran out before the program ended" : "ended: " + recording.ending)
+            << "\n";
+  for (std::size_t i = 0; i < recording.waits.size(); ++i) {
+    std::string problem;
+    const auto screen = vorlane::parseScreenText(recording.waits[i].screen, problem);
+    if (!screen || screen->mode != vorlane::ScreenMode::Text) continue;
+    const auto row = [&](int r) {
+      std::string text;
+      for (int c = 1; c <= screen->columns; ++c) text += static_cast<char>(screen->cell(r, c).ch);
+      return text;
+    };
+    if (row(23).find("PLAY AGAIN?") == std::string::npos) continue;
+    for (const int r : {19, 21}) {
+      const std::string text = row(r);
+      if (text.find_first_not_of(' ') != std::string::npos) {
+        std::cerr << "wait " << i + 1 << ": " << text.substr(text.find_first_not_of(' ')) << "\n";
+      }
+    }
+  }
+}
+
+int record(int argc, char** argv) {
+  std::vector<std::string> options;
+  std::vector<std::string> clock;
+  std::vector<std::string> notes;
+  int at = 2;
+  for (; at < argc && std::strncmp(argv[at], "--", 2) == 0; ++at) {
+    if (std::strcmp(argv[at], "--mono") == 0) {
+      options.push_back("--mono");
+    } else if (std::strcmp(argv[at], "--clock") == 0 && at + 1 < argc) {
+      clock = split(argv[++at], ',');
+    } else if (std::strcmp(argv[at], "--note") == 0 && at + 1 < argc) {
+      notes.push_back(argv[++at]);
+    } else {
+      return usage();
+    }
+  }
+  if (at >= argc) return usage();
+  const std::string out = argv[at++];
+  const std::vector<std::string> keys(argv + at, argv + argc);
+  for (const std::string& key : keys) {
+    if (key != "play" && !vorlane::replay::keyFromName(key)) {
+      std::cerr << "vorlane_replay: '" << key << "' is not a key name\n";
+      return 2;
+    }
+  }
+  Recording recording = vorlane::replay::playOnVirtualConsole(options, clock, keys);
+  recording.notes = notes;
+  describe(recording);
+  const std::string text = vorlane::replay::toText(recording);
+  if (out == "-") {
+    std::cout << text;
+  } else {
+    std::ofstream file(out);
+    file << text;
+    if (!file) {
+      std::cerr << "vorlane_replay: cannot write " << out << "\n";
+      return 1;
+    }
+  }
+  return recording.ending.empty() ? 1 : 0;
+}
+
+int compare(int argc, char** argv) {
+  if (argc != 4) return usage();
+  std::string problem;
+  const auto expected = vorlane::replay::readFile(argv[2], problem);
+  const auto seen = expected ? vorlane::replay::readFile(argv[3], problem) : std::nullopt;
+  if (!seen) {
+    std::cerr << "vorlane_replay: " << problem << "\n";
+    return 2;
+  }
+  const std::string difference = vorlane::replay::firstDifference(*expected, *seen);
+  if (difference.empty()) return 0;
+  std::cout << argv[2] << ": " << difference << "\n";
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "record") == 0) return record(argc, argv);
+  if (argc >= 2 && std::strcmp(argv[1], "compare") == 0) return compare(argc, argv);
+  return usage();
+}
