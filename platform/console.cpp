@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/test_aids.hpp"
+
 namespace vorlane {
 
 std::string Console::timeOfDay() {
+  if (auto fixed = environmentClock().next()) return *fixed;
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
@@ -41,9 +44,11 @@ std::string Console::nextKey(int waitMs) {
 std::string Console::pollKey() { return nextKey(idleWaitMs_); }
 
 std::string Console::takeKey() {
-  for (;;) {
+  for (bool waiting = false;; waiting = true) {
     std::string key = nextKey(kWaitWithoutEnd);
     if (!key.empty()) return key;
+    // The screen is shown and no key has come: the program waits.
+    if (!waiting) environmentKeyWaitLog().noteWait();
   }
 }
 

@@ -34,6 +34,32 @@ TEST_P(VirtualReplay, EveryWaitShowsAndSoundsWhatWasRecorded) {
   EXPECT_EQ(firstDifference(*recording, seen, 0), "") << GetParam() << ".txt";
 }
 
+// The comparison the runners rely on: a recording read back is itself, and one changed cell
+// or tone is found and named by its wait.
+TEST(ReplayFormat, ReadsBackAndNamesTheFirstDifference) {
+  std::string problem;
+  const auto recording = readFile(std::string(VORLANE_REPLAYS_DIR) + "/illegal_moves.txt", problem);
+  ASSERT_TRUE(recording) << problem;
+  const auto again = parse(toText(*recording), problem);
+  ASSERT_TRUE(again) << problem;
+  EXPECT_EQ(toText(*again), toText(*recording));
+  EXPECT_EQ(firstDifference(*recording, *again), "");
+
+  Recording changed = *recording;
+  std::string& screen = changed.waits[5].screen;
+  const std::size_t row3 = screen.find("\n 3 |");
+  screen.replace(screen.find("│", row3 + 10), std::string("│").size(), "X");
+  EXPECT_EQ(firstDifference(*recording, changed).substr(0, 48), "wait 6 (after key Right): the screen: row 3 colu");
+
+  changed = *recording;
+  changed.waits[8].tones.push_back(Tone{440, 2});
+  EXPECT_EQ(firstDifference(*recording, changed).substr(0, 37), "wait 9 (after key Up): tone 1: expect");
+  changed = *recording;
+  changed.waits.pop_back();
+  changed.ending.clear();
+  EXPECT_EQ(firstDifference(*recording, changed).substr(0, 30), "wait 18 (after key Q): never c");
+}
+
 INSTANTIATE_TEST_SUITE_P(Recordings, VirtualReplay, ::testing::ValuesIn(recordings()),
                          [](const auto& info) {
                            std::string name = info.param;

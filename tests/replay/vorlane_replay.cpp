@@ -51,10 +51,9 @@ void describe(const Recording& recording) {
       return text;
     };
     if (row(23).find("PLAY AGAIN?") == std::string::npos) continue;
-    for (const int r : {19, 21}) {
-      const std::string text = row(r);
-      if (text.find_first_not_of(' ') != std::string::npos) {
-        std::cerr << "wait " << i + 1 << ": " << text.substr(text.find_first_not_of(' ')) << "\n";
+    for (const char* verdict : {"YOU WIN!!", "YOU LOSE!", "TOO MANY CARDS"}) {
+      if (row(19).find(verdict) != std::string::npos || row(21).find(verdict) != std::string::npos) {
+        std::cerr << "wait " << i + 1 << ": " << verdict << "\n";
       }
     }
   }
@@ -87,6 +86,14 @@ int record(int argc, char** argv) {
   }
   Recording recording = vorlane::replay::playOnVirtualConsole(options, clock, keys);
   recording.notes = notes;
+  // How it was made, so that it can be made again after a deliberate change.
+  std::string command = "recorded with: vorlane_replay record";
+  for (int i = 2; i < argc; ++i) {
+    const std::string word = argv[i];
+    const bool plain = word.find_first_of(" '\"") == std::string::npos && !word.empty();
+    command += " " + (plain ? word : "'" + word + "'");
+  }
+  recording.notes.push_back(command);
   describe(recording);
   const std::string text = vorlane::replay::toText(recording);
   if (out == "-") {

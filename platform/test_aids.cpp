@@ -1,0 +1,68 @@
+#include "platform/test_aids.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+
+namespace vorlane {
+namespace {
+
+bool isTimeOfDay(const std::string& text) {
+  if (text.size() != 8 || text[2] != ':' || text[5] != ':') return false;
+  for (const int i : {0, 1, 3, 4, 6, 7}) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  return text.substr(0, 2) <= "23" && text[3] <= '5' && text[6] <= '5';
+}
+
+}  // namespace
+
+FixedClock::FixedClock(const char* value) {
+  if (value == nullptr) return;
+  const std::string text = value;
+  if (!text.empty() && text.back() == ',') return;
+  std::stringstream in(text);
+  for (std::string time; std::getline(in, time, ',');) {
+    if (!isTimeOfDay(time)) {
+      times_.clear();
+      return;
+    }
+    times_.push_back(time);
+  }
+}
+
+std::optional<std::string> FixedClock::next() {
+  if (times_.empty()) return std::nullopt;
+  const std::string& time = times_[reads_ < times_.size() ? reads_ : times_.size() - 1];
+  ++reads_;
+  return time;
+}
+
+KeyWaitLog::KeyWaitLog(const char* path) {
+  if (path != nullptr && path[0] != '\0') fd_ = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+}
+
+KeyWaitLog::~KeyWaitLog() {
+  if (fd_ >= 0) close(fd_);
+}
+
+void KeyWaitLog::noteWait() {
+  if (fd_ < 0) return;
+  const std::string line = "wait " + std::to_string(++waits_) + "\n";
+  // One write of one short line: a reader never sees half of it.
+  [[maybe_unused]] const ssize_t written = write(fd_, line.data(), line.size());
+}
+
+FixedClock& environmentClock() {
+  static FixedClock clock(std::getenv("VORLANE_TIME_OF_DAY"));
+  return clock;
+}
+
+KeyWaitLog& environmentKeyWaitLog() {
+  static KeyWaitLog log(std::getenv("VORLANE_KEY_WAITS"));
+  return log;
+}
+
+}  // namespace vorlane

@@ -1,0 +1,49 @@
+// Aids the program offers its end-to-end tests through two environment variables (the
+// manual page lists them as test aids):
+//   VORLANE_TIME_OF_DAY=HH:MM:SS[,HH:MM:SS...]  the time of day the program reads, one value
+//                        for each read in turn, the last one for every read after it;
+//   VORLANE_KEY_WAITS=FILE  a line "wait N" appended to FILE each time the program has shown
+//                        its screen and starts to wait for a key (N counts from 1).
+// So a test can deal the cards it recorded and knows when to type the next key.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorlane {
+
+// The times of day of VORLANE_TIME_OF_DAY, read in turn.
+class FixedClock {
+ public:
+  // From the variable's value; none (the clock is not fixed) when it is null or any time in
+  // it is not HH:MM:SS.
+  explicit FixedClock(const char* value);
+  // The next time, or none when the clock is not fixed.
+  std::optional<std::string> next();
+
+ private:
+  std::vector<std::string> times_;
+  std::size_t reads_ = 0;
+};
+
+// Appends "wait N" to the file that VORLANE_KEY_WAITS names, if any.
+class KeyWaitLog {
+ public:
+  explicit KeyWaitLog(const char* path);
+  ~KeyWaitLog();
+  KeyWaitLog(const KeyWaitLog&) = delete;
+  KeyWaitLog& operator=(const KeyWaitLog&) = delete;
+  void noteWait();
+
+ private:
+  int fd_ = -1;
+  long waits_ = 0;
+};
+
+// The process's own, from its environment.
+FixedClock& environmentClock();
+KeyWaitLog& environmentKeyWaitLog();
+
+}  // namespace vorlane
