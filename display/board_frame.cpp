@@ -72,7 +72,7 @@ void drawDeckPicture(Console& con) {
 
 }  // namespace
 
-void drawBoardFrame(Game& game) {
+void drawBoardFrame(const Game& game) {
   Console& con = game.console;
   con.setColor(kBoardTextColour, kTableColour, kTableColour);
   con.clearScreen();

@@ -6,7 +6,7 @@
 
 namespace vorlane {
 
-// Ends with 0 on 1 active and the text cursor hidden.
-void drawBoardFrame(Game& game);
+// Ends with kCardInkColour on kTableColour active and the text cursor hidden.
+void drawBoardFrame(const Game& game);
 
 }  // namespace vorlane

@@ -117,7 +117,7 @@ void drawFaceEmblem(Console& con, int top, int left) {
 
 }  // namespace
 
-void drawCard(Game& game, int topRow, int leftColumn, int rank, int suit) {
+void drawCard(const Game& game, int topRow, int leftColumn, int rank, int suit) {
   Console& con = game.console;
   const std::string label = rankLabel(game.state.rankLetters, rank);
 

@@ -6,7 +6,9 @@
 namespace vorlane {
 
 // Paints all 49 cells of the card whose top-left corner is at (topRow, leftColumn).
-// Leaves the suit colour active: 4 on 7 for hearts and diamonds, 0 on 7 otherwise.
-void drawCard(Game& game, int topRow, int leftColumn, int rank, int suit);
+// Leaves the suit colour active: kRedSuitColour on kCardFaceColour for hearts and diamonds,
+// kCardInkColour on kCardFaceColour otherwise. Like every drawing of the board, it reads the
+// state and changes only the screen.
+void drawCard(const Game& game, int topRow, int leftColumn, int rank, int suit);
 
 }  // namespace vorlane

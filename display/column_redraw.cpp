@@ -24,13 +24,13 @@ std::string formatCardsLeft(const std::string& pattern, int number) {
 
 }  // namespace
 
-void drawSlotCard(Game& game, int r, int c) {
+void drawSlotCard(const Game& game, int r, int c) {
   const CardCode code = game.state.tableau[r][c];
   drawCard(game, slotTopRow(r), slotLeftColumn(c), decodeRank(code), decodeSuit(code, kDrawMargin));
 }
 
-void drawCardsLeft(Game& game) {
-  GameState& s = game.state;
+void drawCardsLeft(const Game& game) {
+  const GameState& s = game.state;
   Console& con = game.console;
   con.locate(17, 14);
   con.setColor(kBoardTextColour, kTableColour);
@@ -46,7 +46,7 @@ void drawCardsLeft(Game& game) {
   con.setColor(kCardInkColour, kCardFaceColour);
 }
 
-void eraseSlot(Game& game, int r, int c, int eraseStart) {
+void eraseSlot(const Game& game, int r, int c, int eraseStart) {
   Console& con = game.console;
   con.setColor(kCardInkColour, kTableColour);
   for (int row = slotTopRow(r) + eraseStart; row <= slotTopRow(r) + 6; ++row) {

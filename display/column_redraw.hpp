@@ -5,11 +5,11 @@
 
 namespace vorlane {
 
-// Blanks slot (r, c) from row 2r + eraseStart to 2r + 6 in black on blue.
-void eraseSlot(Game& game, int r, int c, int eraseStart);
+// Blanks slot (r, c) from row 2r + eraseStart to 2r + 6 in kCardInkColour on kTableColour.
+void eraseSlot(const Game& game, int r, int c, int eraseStart);
 // The card of slot (r, c) drawn whole at its place.
-void drawSlotCard(Game& game, int r, int c);
+void drawSlotCard(const Game& game, int r, int c);
 // "nn cards left" under the deck picture; the picture goes once the deck is exhausted.
-void drawCardsLeft(Game& game);
+void drawCardsLeft(const Game& game);
 
 }  // namespace vorlane

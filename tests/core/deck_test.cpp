@@ -85,11 +85,12 @@ TEST(ShuffleDeck, SeedsFromTheSecondsOfTheTimeOfDay) {
     const char* time;
     int seed;
   };
-  for (const Case& k : {Case{"10:42:07", 7}, Case{"23:59:00", 0}, Case{"00:00:59", 59}, Case{"12:34:30", 30}}) {
+  const Case cases[] = {{"10:42:07", 7}, {"23:59:00", 0}, {"00:00:59", 59}, {"12:34:30", 30}};
+  for (const Case& c : cases) {
     GameFixture f;
-    f.console.setTimeOfDay(k.time);
+    f.console.setTimeOfDay(c.time);
     shuffleDeck(f.game);
-    EXPECT_EQ(f.console.seeds(), std::vector<int>{k.seed}) << k.time;
+    EXPECT_EQ(f.console.seeds(), std::vector<int>{c.seed}) << c.time;
   }
 }
 

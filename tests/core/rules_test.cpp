@@ -24,12 +24,13 @@ GameState board(const std::array<std::vector<std::pair<int, int>>, 4>& columns) 
 }
 
 TEST(Rules, ABottomCardGoesOnlyWhenAnotherOfItsSuitOutranksIt) {
-  const struct {
+  struct Case {
     const char* name;
     std::array<std::vector<std::pair<int, int>>, 4> columns;
     int column;
     bool allowed;
-  } cases[] = {
+  };
+  const Case cases[] = {
       {"higher of the same suit elsewhere", {{{{5, 1}}, {{9, 1}}, {{2, 3}}, {{4, 4}}}}, 1, true},
       {"it is the highest of its suit", {{{{9, 1}}, {{5, 1}}, {}, {}}}, 1, false},
       {"the ace outranks the king", {{{{13, 2}}, {{1, 2}}, {}, {}}}, 1, true},
@@ -39,31 +40,32 @@ TEST(Rules, ABottomCardGoesOnlyWhenAnotherOfItsSuitOutranksIt) {
       {"the king of spades keeps its suit", {{{{13, 4}}, {{1, 4}}, {}, {}}}, 1, true},
       {"an empty column gives nothing", {{{}, {{5, 1}}, {}, {}}}, 1, false},
   };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.name);
-    EXPECT_EQ(mayRemove(board(k.columns), k.column), k.allowed);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(mayRemove(board(c.columns), c.column), c.allowed);
   }
 }
 
 TEST(Rules, AMovedCardGoesToTheFirstEmptyColumn) {
   using Kind = MoveDecision::Kind;
-  const struct {
+  struct Case {
     const char* name;
     std::array<std::vector<std::pair<int, int>>, 4> columns;
     int column;
     Kind kind;
     int target;
-  } cases[] = {
+  };
+  const Case cases[] = {
       {"empty column: nothing at all", {{{}, {{5, 1}}, {}, {}}}, 1, Kind::Nothing, 0},
       {"a single card is already on top", {{{{5, 1}}, {}, {{2, 2}}, {{3, 3}}}}, 1, Kind::Illegal, 0},
       {"no empty column", {{{{5, 1}, {6, 2}}, {{7, 3}}, {{2, 2}}, {{3, 3}}}}, 1, Kind::Illegal, 0},
       {"the first empty column from the left", {{{{7, 3}}, {}, {{5, 1}, {6, 2}}, {}}}, 3, Kind::ToColumn, 2},
   };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.name);
-    const MoveDecision d = decideMoveUp(board(k.columns), k.column);
-    EXPECT_EQ(d.kind, k.kind);
-    EXPECT_EQ(d.target, k.target);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const MoveDecision d = decideMoveUp(board(c.columns), c.column);
+    EXPECT_EQ(d.kind, c.kind);
+    EXPECT_EQ(d.target, c.target);
   }
 }
 

@@ -67,20 +67,24 @@ TEST(BoardFrame, TheWholeScreenRightAfterTheFrame) {
   EXPECT_EQ(testing::blockColours(f.console, 1, 1, 25, 80), expected.colours()) << f.console.dump();
 
   const VideoMemory& video = f.console.video();
-  EXPECT_EQ(video.border(), 1);
+  EXPECT_EQ(video.border(), kTableColour);
   EXPECT_FALSE(video.cursorVisible());
-  EXPECT_EQ(video.foreground(), 0);
-  EXPECT_EQ(video.background(), 1);
+  EXPECT_EQ(video.foreground(), kCardInkColour);
+  EXPECT_EQ(video.background(), kTableColour);
   EXPECT_EQ(video.scrollCount(), 0);
 }
 
 TEST(BoardFrame, ReminderLinesHaveTheirLengthsAndStayInsideTheBox) {
   GameFixture f;
   drawBoardFrame(f.game);
-  const std::array<std::pair<int, std::size_t>, 5> lengths = {{{3, 30}, {4, 24}, {5, 25}, {6, 30}, {7, 26}}};
-  for (const auto& [row, length] : lengths) {
-    const std::string inner = testing::rowBytes(f.console, row, 6, 31);
-    EXPECT_EQ(inner.find_last_not_of(' ') + 1, length) << "row " << row;
+  struct Case {
+    int row;
+    std::size_t length;
+  };
+  const Case cases[] = {{3, 30}, {4, 24}, {5, 25}, {6, 30}, {7, 26}};
+  for (const Case& c : cases) {
+    const std::string inner = testing::rowBytes(f.console, c.row, 6, 31);
+    EXPECT_EQ(inner.find_last_not_of(' ') + 1, c.length) << "row " << c.row;
   }
 }
 

@@ -34,115 +34,117 @@ Drawn draw(GameFixture& f, int rank, int suit, int top = kTop, int left = kLeft)
 
 const char* const kFrameOnly = "07 07 07 07 07 07 07";
 
-TEST(CardDrawing, TenOfHeartsAsPictured) {
-  GameFixture f;
-  const Drawn card = draw(f, 10, 1);
-  EXPECT_EQ(card.text, (std::vector<std::string>{
-                           "┌─────┐",
-                           "│1O♥  │",
-                           "│ ♥♥♥ │",
-                           "│♥♥ ♥♥│",
-                           "│ ♥♥♥ │",
-                           "│  ♥1O│",
-                           "└─────┘",
-                       }))
-      << f.console.dump();
-  // Labels and pips red; the frame, the blank face and the eight's centre in their own colour.
-  EXPECT_EQ(card.colours, (std::vector<std::string>{
-                              kFrameOnly,
-                              "07 47 47 47 07 07 07",
-                              "07 07 47 47 47 07 07",
-                              "07 47 47 47 47 47 07",
-                              "07 07 47 47 47 07 07",
-                              "07 07 07 47 47 47 07",
-                              kFrameOnly,
-                          }))
-      << f.console.dump();
-  // The ten's label is the digit one and the letter O, not a zero.
-  EXPECT_EQ(f.console.cell(kTop + 1, kLeft + 2).ch, 'O');
-  EXPECT_EQ(f.console.cell(kTop + 5, kLeft + 5).ch, 'O');
-}
-
-TEST(CardDrawing, KingOfSpadesAsPictured) {
-  GameFixture f;
-  const Drawn card = draw(f, 13, 4);
-  EXPECT_EQ(card.text, (std::vector<std::string>{
-                           "┌─────┐",
-                           "│K♠   │",
-                           "│ ╔═╗ │",
-                           "│ ║☺║ │",
-                           "│ ╚═╝ │",
-                           "│   ♠K│",
-                           "└─────┘",
-                       }))
-      << f.console.dump();
-  EXPECT_EQ(card.colours, std::vector<std::string>(7, kFrameOnly)) << f.console.dump();
-}
-
-TEST(CardDrawing, AceOfSpadesHasOneCentrePip) {
-  GameFixture f;
-  const Drawn card = draw(f, 1, 4);
-  EXPECT_EQ(card.text, (std::vector<std::string>{
-                           "┌─────┐",
-                           "│A♠   │",
-                           "│     │",
-                           "│  ♠  │",
-                           "│     │",
-                           "│   ♠A│",
-                           "└─────┘",
-                       }))
-      << f.console.dump();
-  EXPECT_EQ(card.colours, std::vector<std::string>(7, kFrameOnly));
-}
-
-TEST(CardDrawing, EightOfDiamondsHasALightGreyBlankCentre) {
-  GameFixture f;
-  const Drawn card = draw(f, 8, 2);
-  EXPECT_EQ(card.text, (std::vector<std::string>{
-                           "┌─────┐",
-                           "│8♦   │",
-                           "│ ♦♦♦ │",
-                           "│ ♦ ♦ │",
-                           "│ ♦♦♦ │",
-                           "│   ♦8│",
-                           "└─────┘",
-                       }))
-      << f.console.dump();
-  // The centre blank is written in the suit colour, so it is red on light grey.
-  EXPECT_EQ(card.colours, (std::vector<std::string>{
-                              kFrameOnly,
-                              "07 47 47 07 07 07 07",
-                              "07 07 47 47 47 07 07",
-                              "07 07 47 47 47 07 07",
-                              "07 07 47 47 47 07 07",
-                              "07 07 07 07 47 47 07",
-                              kFrameOnly,
-                          }))
-      << f.console.dump();
-}
-
-TEST(CardDrawing, QueenOfHeartsShowsTheRedFaceEmblem) {
-  GameFixture f;
-  const Drawn card = draw(f, 12, 1);
-  EXPECT_EQ(card.text, (std::vector<std::string>{
-                           "┌─────┐",
-                           "│Q♥   │",
-                           "│ ╔═╗ │",
-                           "│ ║☺║ │",
-                           "│ ╚═╝ │",
-                           "│   ♥Q│",
-                           "└─────┘",
-                       }))
-      << f.console.dump();
-  EXPECT_EQ(card.colours, (std::vector<std::string>{
-                              kFrameOnly,
-                              "07 47 47 07 07 07 07",
-                              "07 07 47 47 47 07 07",
-                              "07 07 47 47 47 07 07",
-                              "07 07 47 47 47 07 07",
-                              "07 07 07 07 47 47 07",
-                              kFrameOnly,
-                          }));
+// Whole pictures, text and colours: pips in the suit colour, red and black faces, the ten's
+// label, the centres of the ace and the eight.
+TEST(CardDrawing, PicturesOfTheCards) {
+  struct Case {
+    const char* name;
+    int rank;
+    int suit;
+    std::vector<std::string> text;
+    std::vector<std::string> colours;
+  };
+  const std::vector<std::string> black(7, kFrameOnly);
+  const Case cases[] = {
+      // The ten's label is the digit one and the letter O, not a zero.
+      {"ten of hearts",
+       10,
+       1,
+       {
+           "┌─────┐",
+           "│1O♥  │",
+           "│ ♥♥♥ │",
+           "│♥♥ ♥♥│",
+           "│ ♥♥♥ │",
+           "│  ♥1O│",
+           "└─────┘",
+       },
+       // Labels and pips red; the frame and the blank face in their own colour.
+       {
+           kFrameOnly,
+           "07 47 47 47 07 07 07",
+           "07 07 47 47 47 07 07",
+           "07 47 47 47 47 47 07",
+           "07 07 47 47 47 07 07",
+           "07 07 07 47 47 47 07",
+           kFrameOnly,
+       }},
+      {"king of spades",
+       13,
+       4,
+       {
+           "┌─────┐",
+           "│K♠   │",
+           "│ ╔═╗ │",
+           "│ ║☺║ │",
+           "│ ╚═╝ │",
+           "│   ♠K│",
+           "└─────┘",
+       },
+       black},
+      {"ace of spades",
+       1,
+       4,
+       {
+           "┌─────┐",
+           "│A♠   │",
+           "│     │",
+           "│  ♠  │",
+           "│     │",
+           "│   ♠A│",
+           "└─────┘",
+       },
+       black},
+      // The eight's centre blank is written in the suit colour: red on light grey.
+      {"eight of diamonds",
+       8,
+       2,
+       {
+           "┌─────┐",
+           "│8♦   │",
+           "│ ♦♦♦ │",
+           "│ ♦ ♦ │",
+           "│ ♦♦♦ │",
+           "│   ♦8│",
+           "└─────┘",
+       },
+       {
+           kFrameOnly,
+           "07 47 47 07 07 07 07",
+           "07 07 47 47 47 07 07",
+           "07 07 47 47 47 07 07",
+           "07 07 47 47 47 07 07",
+           "07 07 07 07 47 47 07",
+           kFrameOnly,
+       }},
+      {"queen of hearts",
+       12,
+       1,
+       {
+           "┌─────┐",
+           "│Q♥   │",
+           "│ ╔═╗ │",
+           "│ ║☺║ │",
+           "│ ╚═╝ │",
+           "│   ♥Q│",
+           "└─────┘",
+       },
+       {
+           kFrameOnly,
+           "07 47 47 07 07 07 07",
+           "07 07 47 47 47 07 07",
+           "07 07 47 47 47 07 07",
+           "07 07 47 47 47 07 07",
+           "07 07 07 07 47 47 07",
+           kFrameOnly,
+       }},
+  };
+  for (const Case& c : cases) {
+    GameFixture f;
+    const Drawn card = draw(f, c.rank, c.suit);
+    EXPECT_EQ(card.text, c.text) << c.name << "\n" << f.console.dump();
+    EXPECT_EQ(card.colours, c.colours) << c.name << "\n" << f.console.dump();
+  }
 }
 
 TEST(CardDrawing, JackQueenAndKingDifferOnlyInTheirLetter) {
@@ -165,8 +167,11 @@ TEST(CardDrawing, JackQueenAndKingDifferOnlyInTheirLetter) {
 
 // The glyph cells of the face (rows 2..4 of the card, every face column), by rank.
 TEST(CardDrawing, PipPatternOfEveryRank) {
-  using Cells = std::set<std::pair<int, int>>;
-  const std::vector<std::pair<int, Cells>> table = {
+  struct Case {
+    int rank;
+    std::set<std::pair<int, int>> pips;
+  };
+  const Case cases[] = {
       {1, {{3, 3}}},
       {2, {{2, 3}, {4, 3}}},
       {3, {{2, 3}, {3, 3}, {4, 3}}},
@@ -179,10 +184,11 @@ TEST(CardDrawing, PipPatternOfEveryRank) {
       {10, {{2, 2}, {2, 3}, {2, 4}, {3, 1}, {3, 2}, {3, 4}, {3, 5}, {4, 2}, {4, 3}, {4, 4}}},
   };
   for (int suit = 1; suit <= 4; ++suit) {
-    for (const auto& [rank, pips] : table) {
+    for (const Case& c : cases) {
+      const int rank = c.rank;
       GameFixture f;
       drawCard(f.game, kTop, kLeft, rank, suit);
-      Cells shown;
+      std::set<std::pair<int, int>> shown;
       for (int row = 2; row <= 4; ++row) {
         for (int column = 1; column <= 5; ++column) {
           const Cell& cell = f.console.cell(kTop + row, kLeft + column);
@@ -195,7 +201,7 @@ TEST(CardDrawing, PipPatternOfEveryRank) {
           }
         }
       }
-      EXPECT_EQ(shown, pips) << "rank " << rank << " suit " << suit << "\n" << f.console.dump();
+      EXPECT_EQ(shown, c.pips) << "rank " << rank << " suit " << suit << "\n" << f.console.dump();
     }
   }
 }

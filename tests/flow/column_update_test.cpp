@@ -1,12 +1,11 @@
 #include "flow/column_update.hpp"
-#include "display/board_colours.hpp"
-#include "display/column_redraw.hpp"
 
 #include <gtest/gtest.h>
 
 #include "core/deck.hpp"
-#include "flow/program_flow.hpp"
+#include "display/board_colours.hpp"
 #include "display/board_frame.hpp"
+#include "flow/program_flow.hpp"
 #include "platform/keys.hpp"
 #include "tests/support/board_pictures.hpp"
 #include "tests/support/screen.hpp"
@@ -31,7 +30,7 @@ struct Board : GameFixture {
   }
 };
 
-TEST(ColumnRedraw, FirstDealShowsFourCardsWithFourCuesAndFortyEightLeft) {
+TEST(ColumnUpdate, FirstDealShowsFourCardsWithFourCuesAndFortyEightLeft) {
   Board b;
   GameState& s = b.game.state;
   const int ranks[4] = {10, 13, 1, 8};
@@ -61,26 +60,16 @@ TEST(ColumnRedraw, FirstDealShowsFourCardsWithFourCuesAndFortyEightLeft) {
   // Nothing between the columns, nothing below the cards.
   for (const int column : {50, 58, 66}) EXPECT_TRUE(showsBlankBlue(b.console, 1, column, 25, 1));
   EXPECT_TRUE(showsBlankBlue(b.console, 9, 43, 17, 31));
-  EXPECT_EQ(b.console.video().foreground(), 7);
-  EXPECT_EQ(b.console.video().background(), 1);
+  EXPECT_EQ(b.console.video().foreground(), kBoardTextColour);
+  EXPECT_EQ(b.console.video().background(), kTableColour);
 }
 
-TEST(ColumnRedraw, CardsLeftLineIsRightAligned) {
-  const std::vector<std::pair<int, std::string>> table = {
-      {4, "48 cards left"}, {40, "12 cards left"}, {44, " 8 cards left"}, {48, " 4 cards left"}, {52, " 0 cards left"}};
-  for (const auto& [dealt, line] : table) {
-    Board b;
-    layOutColumns(b.game, {{cardCode(2, 1)}, {cardCode(3, 2)}, {cardCode(4, 3)}, {cardCode(5, 4)}}, dealt);
-    EXPECT_EQ(rowBytes(b.console, 17, 13, 15), " " + line + " ") << "dealt " << dealt;
-  }
-}
-
-TEST(ColumnRedraw, DeckPictureGoesAfterTheThirteenthRow) {
+TEST(ColumnUpdate, DeckPictureGoesAfterTheThirteenthRow) {
   Board b;
   layOutColumns(b.game, {{cardCode(2, 1)}, {cardCode(3, 2)}, {}, {cardCode(5, 4), cardCode(7, 4)}}, 48);
   EXPECT_EQ(b.console.cell(10, 17).ch, 0xDA);
-  EXPECT_EQ(b.console.video().foreground(), 7);
-  EXPECT_EQ(b.console.video().background(), 1);
+  EXPECT_EQ(b.console.video().foreground(), kBoardTextColour);
+  EXPECT_EQ(b.console.video().background(), kTableColour);
 
   b.game.state.dealtCount = 52;
   redrawColumns(b.game);
@@ -94,8 +83,8 @@ TEST(ColumnRedraw, DeckPictureGoesAfterTheThirteenthRow) {
   // The frame around it is untouched.
   EXPECT_EQ(rowBytes(b.console, 1, 5, 21), "VORLANE - VER881121QR");
   EXPECT_EQ(b.console.cell(8, 37).ch, 0xD9);
-  EXPECT_EQ(b.console.video().foreground(), 0);
-  EXPECT_EQ(b.console.video().background(), 7);
+  EXPECT_EQ(b.console.video().foreground(), kCardInkColour);
+  EXPECT_EQ(b.console.video().background(), kCardFaceColour);
   EXPECT_EQ(b.console.video().scrollCount(), 0);
 
   // A later removal redraws the blank deck again, with nothing to see.
@@ -107,7 +96,7 @@ TEST(ColumnRedraw, DeckPictureGoesAfterTheThirteenthRow) {
   EXPECT_TRUE(columnShowsItsCards(b.console, b.game.state, 4));
 }
 
-TEST(ColumnRedraw, RemovalFromAColumnOfThree) {
+TEST(ColumnUpdate, RemovalFromAColumnOfThree) {
   Board b;
   layOutColumns(b.game, {{cardCode(9, 1)}, {cardCode(13, 3), cardCode(10, 1), cardCode(4, 2)}, {}, {}}, 12);
   GameState& s = b.game.state;
@@ -130,7 +119,7 @@ TEST(ColumnRedraw, RemovalFromAColumnOfThree) {
   EXPECT_TRUE(showsCard(b.console, 2, 43, 9, 1));
 }
 
-TEST(ColumnRedraw, RemovingTheOnlyCardBlanksTheWholeTopSlotWithoutACue) {
+TEST(ColumnUpdate, RemovingTheOnlyCardBlanksTheWholeTopSlotWithoutACue) {
   Board b;
   layOutColumns(b.game, {{cardCode(9, 1)}, {cardCode(5, 3)}, {cardCode(6, 2)}, {cardCode(7, 4)}});
   b.console.clearSounds();
@@ -145,7 +134,7 @@ TEST(ColumnRedraw, RemovingTheOnlyCardBlanksTheWholeTopSlotWithoutACue) {
   EXPECT_TRUE(showsCard(b.console, 2, 67, 7, 4));
 }
 
-TEST(ColumnRedraw, ShorterColumnsAreBlankedDownToTheTallest) {
+TEST(ColumnUpdate, ShorterColumnsAreBlankedDownToTheTallest) {
   Board b;
   // A column that lost its cards to removals: its old picture is blanked by the next deal.
   layOutColumns(b.game, {{cardCode(2, 1), cardCode(3, 1), cardCode(4, 1)}, {cardCode(5, 2)}, {}, {}}, 16);
@@ -185,7 +174,7 @@ struct TenthCard : Board {
   VirtualConsole promptScreen;
 };
 
-TEST(ColumnRedraw, TenthCardInColumnOneEndsTheGameBeforeAnythingIsDrawn) {
+TEST(ColumnUpdate, TenthCardInColumnOneEndsTheGameBeforeAnythingIsDrawn) {
   TenthCard t(1);
   EXPECT_EQ(t.game.state.tallestColumn, 10);
   t.redrawExpectingTheEnd();
@@ -203,7 +192,7 @@ TEST(ColumnRedraw, TenthCardInColumnOneEndsTheGameBeforeAnythingIsDrawn) {
   EXPECT_EQ(rowBytes(t.promptScreen, 17, 14, 13), "16 cards left");
 }
 
-TEST(ColumnRedraw, TenthCardInColumnThreeRedrawsColumnOneOnly) {
+TEST(ColumnUpdate, TenthCardInColumnThreeRedrawsColumnOneOnly) {
   TenthCard t(3);
   t.redrawExpectingTheEnd();
   GameState& s = t.game.state;
@@ -219,20 +208,6 @@ TEST(ColumnRedraw, TenthCardInColumnThreeRedrawsColumnOneOnly) {
   }
   EXPECT_EQ(rowBytes(t.promptScreen, 17, 14, 13), "16 cards left");
   EXPECT_EQ(rowBytes(t.promptScreen, 19, 8, 28), "TOO MANY CARDS... GAME OVER!");
-}
-
-TEST(ColumnRedraw, EraseSlotBlanksFromItsStartRowInBlackOnBlue) {
-  Board b;
-  layOutColumns(b.game, {{}, {}, {}, {cardCode(3, 3), cardCode(12, 2)}});
-  eraseSlot(b.game, 2, 4, 5);
-  EXPECT_TRUE(showsBlankBlue(b.console, 9, 67, 2, 7));
-  EXPECT_EQ(b.console.cell(8, 67).ch, 0xB3) << b.console.dump();
-  EXPECT_EQ(b.console.cell(9, 67).fg, kCardInkColour);
-  eraseSlot(b.game, 1, 4, 0);
-  EXPECT_TRUE(showsBlankBlue(b.console, 2, 67, 7, 7));
-  EXPECT_EQ(b.console.cell(9, 67).ch, ' ');
-  EXPECT_EQ(b.console.video().foreground(), 0);
-  EXPECT_EQ(b.console.video().background(), 7);
 }
 
 }  // namespace

@@ -67,25 +67,26 @@ std::string runEntry(GameFixture& f, const std::function<void(Game&)>& entry, co
 }
 
 TEST(Judging, OnlyTheTopCardsDecide) {
-  const struct {
+  struct Case {
     const char* name;
     std::array<float, 4> tops;
     const char* message;
-  } cases[] = {
+  };
+  const Case cases[] = {
       {"four aces", {kAceOfHearts, kAceOfDiamonds, kAceOfClubs, kAceOfSpades}, "YOU WIN!!"},
       {"aces in any order", {kAceOfSpades, kAceOfClubs, kAceOfHearts, kAceOfDiamonds}, "YOU WIN!!"},
       {"three aces and an empty column", {kAceOfHearts, kAceOfDiamonds, 0, kAceOfSpades}, "YOU LOSE!"},
       {"a king on top", {kAceOfHearts, kAceOfDiamonds, kAceOfClubs, kKingOfClubs}, "YOU LOSE!"},
       {"empty board", {0, 0, 0, 0}, "YOU LOSE!"},
   };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.name);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     GameFixture f;
-    setTopCards(f.game.state, k.tops);
+    setTopCards(f.game.state, c.tops);
     AtPrompt seen;
     EXPECT_EQ(runEntry(f, endOfGame, "n", seen), "ended LOBBYRUN");
-    EXPECT_EQ(seen.row21.substr(15, 9), k.message);
-    EXPECT_EQ(seen.first21, (Cell{static_cast<std::uint8_t>(k.message[0]), kVerdictColour, kTableColour}));
+    EXPECT_EQ(seen.row21.substr(15, 9), c.message);
+    EXPECT_EQ(seen.first21, (Cell{static_cast<std::uint8_t>(c.message[0]), kVerdictColour, kTableColour}));
     EXPECT_EQ(seen.row19, std::string(40, ' '));
   }
 }
@@ -128,11 +129,11 @@ TEST(AskPlayAgain, AnswersDecideBetweenRestartAndCompanion) {
       {"\r", "Y", "ended LOBBYRUN"}, {"\x1b", "N", "ended LOBBYRUN"}, {keys::kUp, "Y", "ended LOBBYRUN"},
       {std::string("\0Y", 2), "Y", "ended LOBBYRUN"},
   };
-  for (const Case& k : cases) {
+  for (const Case& c : cases) {
     GameFixture f;
-    f.game.state.soundAnswer = k.sound;
+    f.game.state.soundAnswer = c.sound;
     AtPrompt seen;
-    EXPECT_EQ(runEntry(f, askPlayAgain, k.key, seen), k.outcome) << "key " << k.key.size() << ":" << k.key.back();
+    EXPECT_EQ(runEntry(f, askPlayAgain, c.key, seen), c.outcome) << "key " << c.key.size() << ":" << c.key.back();
   }
 }
 

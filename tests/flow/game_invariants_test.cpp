@@ -90,8 +90,8 @@ class Referee {
         EXPECT_TRUE(cell.ch == ' ' && cell.bg == kTableColour) << "row 1 column " << column << "\n" << con.dump();
       }
     }
-    EXPECT_EQ(con.video().foreground(), 0);
-    EXPECT_EQ(con.video().background(), 1);
+    EXPECT_EQ(con.video().foreground(), kCardInkColour);
+    EXPECT_EQ(con.video().background(), kTableColour);
 
     EXPECT_EQ(testing::rowBytes(con, 17, 14, 13), cardsLeftLine(s.dealtCount));
     EXPECT_EQ(con.cell(10, 17).ch, s.dealtCount < kDeckSize ? 0xDA : ' ');

@@ -20,7 +20,11 @@ using testing::rowBytes;
 using Columns = std::vector<std::vector<CardCode>>;
 
 TEST(KeyFilter, EveryKindOfKey) {
-  const std::vector<std::pair<std::string, TurnAction>> table = {
+  struct Case {
+    std::string key;
+    TurnAction action;
+  };
+  const Case cases[] = {
       {keys::kLeft, TurnAction::Left},
       {keys::kRight, TurnAction::Right},
       {keys::kDown, TurnAction::Remove},
@@ -53,10 +57,10 @@ TEST(KeyFilter, EveryKindOfKey) {
       {keys::kBackspace, TurnAction::Ignore},
       {"", TurnAction::Ignore},
   };
-  for (const auto& [key, action] : table) {
+  for (const Case& c : cases) {
     std::string shown;
-    for (const unsigned char ch : key) shown += std::to_string(ch) + " ";
-    EXPECT_EQ(decideKey(key), action) << "key " << shown;
+    for (const unsigned char ch : c.key) shown += std::to_string(ch) + " ";
+    EXPECT_EQ(decideKey(c.key), c.action) << "key " << shown;
   }
 }
 
@@ -110,8 +114,8 @@ TEST(PlayerTurn, PointerMovesAndWrapsBothWays) {
   for (std::size_t i = 0; i < columns.size(); ++i) {
     EXPECT_EQ(t.waits[i].pointerColumn, columns[i]) << "wait " << i;
     EXPECT_TRUE(arrowOnlyAt(t.waits[i].screen, 8 * columns[i] + 38)) << "wait " << i;
-    EXPECT_EQ(t.waits[i].screen.foreground(), 0);
-    EXPECT_EQ(t.waits[i].screen.background(), 1);
+    EXPECT_EQ(t.waits[i].screen.foreground(), kCardInkColour);
+    EXPECT_EQ(t.waits[i].screen.background(), kTableColour);
   }
   // Enter blanks the arrow before the turn returns.
   EXPECT_TRUE(arrowOnlyAt(t.console.video(), 0));
@@ -210,18 +214,19 @@ TEST(PlayerTurn, EveryTurnStartsOverColumnOne) {
 }
 
 // Quitting judges the game at once, with the arrow left on the screen.
-struct QuitCase {
-  std::string quitKey;
-  Columns columns;
-  const char* verdict;
-};
-
 TEST(PlayerTurn, QuitJudgesTheTopCardsAtOnce) {
+  struct Case {
+    std::string quitKey;
+    Columns columns;
+    const char* verdict;
+  };
   const Columns aces = {{cardCode(1, 3), cardCode(9, 2)}, {cardCode(1, 1)}, {cardCode(1, 4)}, {cardCode(1, 2)}};
   const Columns threeAces = {{cardCode(1, 3)}, {cardCode(1, 1)}, {}, {cardCode(1, 2)}};
-  const std::vector<QuitCase> table = {
-      {"Q", aces, "YOU WIN!!"}, {"q", aces, "YOU WIN!!"}, {"Q", threeAces, "YOU LOSE!"}, {"q", someCards(), "YOU LOSE!"}};
-  for (const QuitCase& c : table) {
+  const Case cases[] = {{"Q", aces, "YOU WIN!!"},
+                        {"q", aces, "YOU WIN!!"},
+                        {"Q", threeAces, "YOU LOSE!"},
+                        {"q", someCards(), "YOU LOSE!"}};
+  for (const Case& c : cases) {
     Turn t(c.columns);
     VirtualConsole atPrompt;
     t.console.onPoll = [&](VirtualConsole& con) { atPrompt.video() = con.video(); };

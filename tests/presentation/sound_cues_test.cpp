@@ -23,11 +23,12 @@ TEST(SoundIsOn, OnlyForCapitalOrSmallY) {
     const char* answer;
     bool on;
   };
-  for (const Case& k : {Case{"Y", true}, Case{"y", true}, Case{"N", false}, Case{"n", false}, Case{"", false},
-                        Case{"YY", false}, Case{" Y", false}}) {
+  const Case cases[] = {{"Y", true}, {"y", true},   {"N", false}, {"n", false},
+                        {"", false}, {"YY", false}, {" Y", false}};
+  for (const Case& c : cases) {
     GameState s;
-    s.soundAnswer = k.answer;
-    EXPECT_EQ(soundIsOn(s), k.on) << '"' << k.answer << '"';
+    s.soundAnswer = c.answer;
+    EXPECT_EQ(soundIsOn(s), c.on) << '"' << c.answer << '"';
   }
 }
 
@@ -61,11 +62,11 @@ TEST(SoundCues, CardRemovalAndMoveSequences) {
       {"removal", playRemovalCue, tones({{500, 1}, {400, 1}, {300, 1}, {200, 1}})},
       {"move", playMoveCue, tones({{400, 1}, {500, 1}, {600, 1}, {700, 1}})},
   };
-  for (const Case& k : cases) {
+  for (const Case& c : cases) {
     GameFixture f;
     f.game.state.soundAnswer = "Y";
-    k.cue(f.game);
-    EXPECT_EQ(f.console.sounds(), k.expected) << k.name;
+    c.cue(f.game);
+    EXPECT_EQ(f.console.sounds(), c.expected) << c.name;
   }
 }
 

@@ -160,16 +160,21 @@ TEST_F(TitleTest, LogoPartsEndWhereTheyShould) {
 
 TEST_F(TitleTest, KeyboardHasElevenTwelveAndThirteenKeys) {
   const VideoMemory& screen = runTitle();
-  const std::pair<int, std::pair<int, int>> rows[] = {{44, {20, 50}}, {46, {18, 51}}, {48, {16, 52}}};
-  for (const auto& [y, span] : rows) {
+  struct Case {
+    int y;
+    int first;
+    int last;
+  };
+  const Case cases[] = {{44, 20, 50}, {46, 18, 51}, {48, 16, 52}};
+  for (const Case& c : cases) {
     std::vector<int> keys;
     for (int x = 0; x < 64; ++x) {
-      if (screen.pixel(x, y) == 2) keys.push_back(x);
+      if (screen.pixel(x, c.y) == 2) keys.push_back(x);
     }
     std::vector<int> expected;
-    for (int x = span.first; x <= span.second; x += 3) expected.push_back(x);
-    EXPECT_EQ(keys, expected) << "row " << y;
-    EXPECT_EQ(keys.size(), static_cast<std::size_t>(y / 2 - 11)) << "row " << y;
+    for (int x = c.first; x <= c.last; x += 3) expected.push_back(x);
+    EXPECT_EQ(keys, expected) << "row " << c.y;
+    EXPECT_EQ(keys.size(), static_cast<std::size_t>(c.y / 2 - 11)) << "row " << c.y;
   }
   for (int y : {42, 43, 45, 47, 49}) {
     for (int x = 0; x < 64; ++x) EXPECT_NE(screen.pixel(x, y), 2) << "x " << x << " y " << y;

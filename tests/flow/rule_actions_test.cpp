@@ -47,16 +47,15 @@ struct Board : GameFixture {
   VideoMemory before;
 };
 
-struct RemovalCase {
-  const char* name;
-  Columns columns;
-  int pointer;
-  bool removed;
-};
-
 TEST(TryRemove, WhichBottomCardsMayGo) {
+  struct Case {
+    const char* name;
+    Columns columns;
+    int pointer;
+    bool removed;
+  };
   const CardCode tenHearts = cardCode(10, 1);
-  const std::vector<RemovalCase> table = {
+  const Case cases[] = {
       {"ten of hearts under a jack of hearts", {{cardCode(11, 1)}, {tenHearts}, {}, {}}, 2, true},
       {"jack of hearts to the right", {{}, {tenHearts}, {}, {cardCode(11, 1)}}, 2, true},
       {"only lower hearts", {{cardCode(9, 1)}, {tenHearts}, {cardCode(2, 1)}, {}}, 2, false},
@@ -69,7 +68,7 @@ TEST(TryRemove, WhichBottomCardsMayGo) {
       {"only the bottom card counts", {{cardCode(13, 1), cardCode(3, 2)}, {cardCode(5, 1)}, {}, {}}, 2, false},
       {"the bottom card of a long column", {{cardCode(2, 2), cardCode(4, 1)}, {cardCode(6, 1)}, {}, {}}, 1, true},
   };
-  for (const RemovalCase& c : table) {
+  for (const Case& c : cases) {
     Board b(c.columns, c.pointer);
     GameState& s = b.game.state;
     const int before = s.columnCounts[c.pointer];
@@ -179,15 +178,14 @@ TEST(TryMoveUp, FromANineCardColumnStaysAboveRowTwentyFive) {
   EXPECT_TRUE(b.console.sounds().empty());
 }
 
-struct RefusedMove {
-  const char* name;
-  Columns columns;
-  int pointer;
-  bool illegal;
-};
-
-TEST(TryMoveUp, RefusedMoves) {
-  const std::vector<RefusedMove> table = {
+TEST(TryMoveUp, Cases) {
+  struct Case {
+    const char* name;
+    Columns columns;
+    int pointer;
+    bool illegal;
+  };
+  const Case cases[] = {
       {"empty column", {{}, {cardCode(3, 1), cardCode(4, 1)}, {}, {}}, 1, false},
       {"single card with another column empty", {{cardCode(3, 1)}, {}, {cardCode(4, 2)}, {}}, 1, true},
       {"no empty column",
@@ -195,7 +193,7 @@ TEST(TryMoveUp, RefusedMoves) {
        1,
        true},
   };
-  for (const RefusedMove& c : table) {
+  for (const Case& c : cases) {
     // Sound off: the illegal-move beep still sounds.
     Board b(c.columns, c.pointer, "N");
     const auto counts = b.game.state.columnCounts;
@@ -228,7 +226,7 @@ TEST(ShowIllegalMove, YellowOnBlueDuringTheBeepAndThePauseThenBlanked) {
   EXPECT_TRUE(showsBlankBlue(b.console, 21, 14, 1, 12));
   EXPECT_EQ(b.console.cell(21, 14).fg, kCardInkColour);
   EXPECT_EQ(b.console.video().foreground(), kCardInkColour);
-  EXPECT_EQ(b.console.video().background(), 1);
+  EXPECT_EQ(b.console.video().background(), kTableColour);
 }
 
 }  // namespace
