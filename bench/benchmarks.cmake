@@ -5,7 +5,8 @@ if(VORLANE_TERMINAL)
   add_executable(vorlane_bench_floor ${CMAKE_CURRENT_LIST_DIR}/floor_console.cpp
     ${CMAKE_SOURCE_DIR}/platform/terminal/terminal_screen.cpp
     ${CMAKE_SOURCE_DIR}/platform/terminal/terminal_colours.cpp
-    ${CMAKE_SOURCE_DIR}/platform/terminal/curses_keys.cpp)
+    ${CMAKE_SOURCE_DIR}/platform/terminal/curses_keys.cpp
+    ${CMAKE_SOURCE_DIR}/platform/terminal/terminfo.cpp)
   target_link_libraries(vorlane_bench_floor PRIVATE vorlane_flow PkgConfig::NCURSESW)
   add_custom_target(bench_terminal
     COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/terminal_bench.py $<TARGET_FILE:vorlane>

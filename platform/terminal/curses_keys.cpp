@@ -5,15 +5,7 @@
 #include <curses.h>
 
 #include "platform/keys.hpp"
-
-namespace vorlane::terminal {
-
-const char* capability(const char* name) {
-  const char* value = tigetstr(const_cast<char*>(name));
-  return value == reinterpret_cast<char*>(-1) ? nullptr : value;
-}
-
-}  // namespace vorlane::terminal
+#include "platform/terminal/terminfo.hpp"
 
 namespace vorlane::keys {
 

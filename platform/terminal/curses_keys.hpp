@@ -8,14 +8,6 @@
 
 #include "platform/terminal/terminal_input.hpp"
 
-namespace vorlane::terminal {
-
-// A string capability of the description of the terminal set up now; nullptr when it is
-// absent or cancelled.
-const char* capability(const char* name);
-
-}  // namespace vorlane::terminal
-
 namespace vorlane::keys {
 
 // The key text for a curses key code (KEY_UP, KEY_F(1), ...); nullopt for codes that are

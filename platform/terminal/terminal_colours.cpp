@@ -36,6 +36,8 @@ bool isLight(int colour) {
 
 }  // namespace
 
+int ansiNumber(int colour) { return kCgaToAnsi[colour & 7] + (colour & 8); }
+
 ColourDepth depthFor(int colours, bool monochromeWanted, bool rgb) {
   if (monochromeWanted || colours < 8) return ColourDepth::Monochrome;
   if (rgb || colours > 256) return ColourDepth::Direct;
@@ -63,7 +65,6 @@ CellStyle styleFor(int fg, int bg, ColourDepth depth) {
   CellStyle style;
   switch (depth) {
     case ColourDepth::Direct:
-      // Black is 0, which such a terminal's description sends as its own black.
       style.fg = static_cast<int>(palette::packRgb(palette::kText[fg]));
       style.bg = static_cast<int>(palette::packRgb(palette::kText[bg]));
       break;
@@ -79,13 +80,13 @@ CellStyle styleFor(int fg, int bg, ColourDepth depth) {
       break;
     }
     case ColourDepth::Sixteen:
-      style.fg = kCgaToAnsi[fg & 7] + (fg & 8);
-      style.bg = kCgaToAnsi[bg & 7] + (bg & 8);
+      style.fg = fg;
+      style.bg = bg;
       break;
     case ColourDepth::Eight:
       // Bright foregrounds by bold; bright backgrounds as their dark twin.
-      style.fg = kCgaToAnsi[fg & 7];
-      style.bg = kCgaToAnsi[bg & 7];
+      style.fg = fg & 7;
+      style.bg = bg & 7;
       style.bold = fg >= 8;
       break;
     case ColourDepth::Monochrome:

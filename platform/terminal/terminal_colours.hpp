@@ -17,9 +17,11 @@ ColourDepth depthFor(int colours, bool monochromeWanted, bool rgb = false);
 // whose entries do not change with the terminal's theme.
 int nearestXterm256(palette::Rgb colour);
 
-// How one cell with text colours fg and bg (0..15) is sent: terminal colour numbers (RGB
-// values in direct colour)
-// (-1 where no colour is used) and the attributes that stand in for what the depth lacks.
+// How one cell with text colours fg and bg (0..15) is shown at a depth: its colours (-1 where
+// none is used) and the attributes that stand in for what the depth lacks. The colours are
+// text colours in the video memory's (CGA) order with 8 and 16 colours, xterm-256 entries,
+// or 0xRRGGBB in direct colour; the screen writer numbers them as the terminal's own colour
+// strings take them.
 struct CellStyle {
   int fg = -1;
   int bg = -1;
@@ -30,5 +32,9 @@ struct CellStyle {
 };
 
 CellStyle styleFor(int fg, int bg, ColourDepth depth);
+
+// The ANSI number (setaf, setab) of a text colour 0..15: ANSI swaps blue with red and cyan
+// with brown.
+int ansiNumber(int colour);
 
 }  // namespace vorlane::terminal

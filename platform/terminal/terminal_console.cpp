@@ -26,6 +26,7 @@
 #include "platform/keys.hpp"
 #include "platform/terminal/curses_keys.hpp"
 #include "platform/terminal/terminal_input.hpp"
+#include "platform/terminal/terminfo.hpp"
 
 namespace vorlane {
 namespace {
@@ -198,19 +199,10 @@ std::string reasonFor(int error) {
   return std::strerror(error);
 }
 
-// Appends a terminfo string without its padding marks ("$<5>"), which only tputs reads.
+// Appends a terminfo string as it is sent, its padding applied.
 void appendCapability(const char* name) {
-  const char* value = terminal::capability(name);
-  if (value == nullptr) return;
-  for (const char* p = value; *p != '\0'; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* close = std::strchr(p, '>');
-      if (close != nullptr) {
-        p = close;
-        continue;
-      }
-    }
-    if (gRestoreLength < sizeof gRestoreSequence) gRestoreSequence[gRestoreLength++] = *p;
+  for (const char byte : terminal::padded(terminal::capability(name))) {
+    if (gRestoreLength < sizeof gRestoreSequence) gRestoreSequence[gRestoreLength++] = byte;
   }
 }
 
@@ -338,8 +330,7 @@ void TerminalConsole::open(const FrontEndOptions&) {
   // bytes, which it must not come after.
   curs_set(0);
   cursorShown_ = 0;
-  depth_ = terminal::depthFor(has_colors() ? COLORS : 0, monochromeWanted_,
-                              tigetflag(const_cast<char*>("RGB")) > 0);
+  depth_ = terminal::depthFor(has_colors() ? COLORS : 0, monochromeWanted_, terminal::flag("RGB"));
   setMonochrome(depth_ == terminal::ColourDepth::Monochrome);
   writer_.emplace(depth_);
 }

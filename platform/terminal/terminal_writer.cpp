@@ -1,29 +1,50 @@
 #include "platform/terminal/terminal_writer.hpp"
 
-// Functions only: the curses macros would rewrite our own calls.
-#define NCURSES_NOMACROS
-#include <curses.h>
-
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <vector>
 
 #include "platform/cp437.hpp"
-#include "platform/terminal/curses_keys.hpp"
+#include "platform/terminal/terminfo.hpp"
 
 namespace vorlane::terminal {
 namespace {
 
-bool flag(const char* name) { return tigetflag(const_cast<char*>(name)) > 0; }
-
-// A control string with its parameters filled in.
-std::string filled(const char* control, int a, int b = 0) {
-  const char* text = tiparm(control, a, b);
-  return text != nullptr ? text : "";
+std::string repeated(const char* control, int times) {
+  const std::string once = padded(control);
+  std::string text;
+  for (int i = 0; i < times; ++i) text += once;
+  return text;
 }
 
-std::string repeated(const char* control, int times) {
-  std::string text;
-  for (int i = 0; i < times; ++i) text += control;
-  return text;
+// Whether the terminal's colour string reads `rgb` as that colour (0xRRGGBB) rather than as an
+// index of its palette: what it makes of it ends in the three channels.
+bool readsAsRgb(const char* control, int rgb) {
+  const std::string text = filled(control, rgb);
+  std::vector<long> numbers;
+  for (const char* p = text.c_str(); *p != '\0';) {
+    if (std::isdigit(static_cast<unsigned char>(*p)) != 0) {
+      char* end = nullptr;
+      numbers.push_back(std::strtol(p, &end, 10));
+      p = end;
+    } else {
+      ++p;
+    }
+  }
+  const std::size_t n = numbers.size();
+  return n >= 3 && numbers[n - 3] == ((rgb >> 16) & 255) && numbers[n - 2] == ((rgb >> 8) & 255) &&
+         numbers[n - 1] == (rgb & 255);
+}
+
+// The value that makes a direct-colour terminal show `rgb`. Descriptions keep the lowest
+// values for their palette (8, 16 or 256 of them), where 0x0000AA would be palette colour 170:
+// such a colour goes out one step of green (or red) away, the nearest value read as a colour.
+int directValue(const char* control, int rgb) {
+  for (const int step : {0, 0x000100, 0x010000, 0x010100}) {
+    if (readsAsRgb(control, rgb ^ step)) return rgb ^ step;
+  }
+  return rgb;
 }
 
 // Moves of more cells than this are never made one cell at a time.
@@ -58,6 +79,27 @@ ScreenWriter::ScreenWriter(ColourDepth depth)
   }
 }
 
+int ScreenWriter::colourNumber(int colour, bool background) {
+  switch (depth_) {
+    case ColourDepth::Eight:
+    case ColourDepth::Sixteen:
+      // setaf and setab number the colours as ANSI does; setf and setb as the CGA.
+      return ansiColours_ ? ansiNumber(colour) : colour;
+    case ColourDepth::Direct: {
+      std::map<int, int>& known = background ? directBackgrounds_ : directForegrounds_;
+      const auto found = known.find(colour);
+      if (found != known.end()) return found->second;
+      const char* control = background ? background_ : foreground_;
+      const int value = control != nullptr ? directValue(control, colour) : colour;
+      known.emplace(colour, value);
+      return value;
+    }
+    case ColourDepth::Xterm256:
+    case ColourDepth::Monochrome: break;
+  }
+  return colour;
+}
+
 bool ScreenWriter::shownAs(const Shown& shown, char32_t ch, const Style& style) {
   return shown.known && shown.ch == ch && shown.style == style;
 }
@@ -67,17 +109,14 @@ void ScreenWriter::setStyle(const Style& wanted, std::string& out) {
   // Attributes and the terminal's own colours come back only through a reset.
   if (!styleKnown_ || (style_.bold && !wanted.bold) || (style_.reverse && !wanted.reverse) ||
       (style_.fg >= 0 && wanted.fg < 0) || (style_.bg >= 0 && wanted.bg < 0)) {
-    if (normal_ != nullptr) out += normal_;
+    out += padded(normal_);
     style_ = Style{};
     styleKnown_ = true;
   }
-  if (wanted.bold && !style_.bold && bold_ != nullptr) out += bold_;
-  if (wanted.reverse && !style_.reverse && reverse_ != nullptr) out += reverse_;
-  // setf and setb number the colours with red and blue swapped.
-  static constexpr int kSwapped[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-  const auto number = [&](int colour) { return ansiColours_ || colour >= 8 ? colour : kSwapped[colour]; };
-  if (wanted.fg >= 0 && wanted.fg != style_.fg && foreground_ != nullptr) out += filled(foreground_, number(wanted.fg));
-  if (wanted.bg >= 0 && wanted.bg != style_.bg && background_ != nullptr) out += filled(background_, number(wanted.bg));
+  if (wanted.bold && !style_.bold) out += padded(bold_);
+  if (wanted.reverse && !style_.reverse) out += padded(reverse_);
+  if (wanted.fg >= 0 && wanted.fg != style_.fg && foreground_ != nullptr) out += filled(foreground_, wanted.fg);
+  if (wanted.bg >= 0 && wanted.bg != style_.bg && background_ != nullptr) out += filled(background_, wanted.bg);
   style_ = wanted;
 }
 
@@ -121,9 +160,9 @@ void ScreenWriter::put(int index, char32_t ch, const Style& style, std::string& 
   }
   moveTo(index / columns_, index % columns_, out);
   setStyle(style, out);
-  if (marginsSwitch) out += marginsOff_;
+  if (marginsSwitch) out += padded(marginsOff_);
   out += cp437::encodeUtf8(ch);
-  if (marginsSwitch) out += marginsOn_;
+  if (marginsSwitch) out += padded(marginsOn_);
   shown_[static_cast<std::size_t>(index)] = Shown{true, ch, style};
   // At the last column the cursor may wait to wrap, or have wrapped: its place is unknown.
   if (++column_ >= columns_) line_ = column_ = -1;
@@ -145,7 +184,7 @@ int ScreenWriter::erase(int index, const std::vector<Cell>& wanted, std::string&
   if (changed < kShortestErase || (!toLineEnd && eraseChars_ == nullptr)) return 0;
   moveTo(index / columns_, index % columns_, out);
   setStyle(blank.style, out);
-  out += toLineEnd ? std::string(eraseLine_) : filled(eraseChars_, end - index);
+  out += toLineEnd ? padded(eraseLine_) : filled(eraseChars_, end - index);
   for (int i = index; i < end; ++i) shown_[static_cast<std::size_t>(i)] = Shown{true, U' ', blank.style};
   return end - index;
 }
@@ -165,7 +204,9 @@ std::string ScreenWriter::update(const std::vector<TerminalCell>& cells, int col
   wanted.reserve(cells.size());
   for (const TerminalCell& cell : cells) {
     const CellStyle style = styleFor(cell.fg, cell.bg, depth_);
-    wanted.push_back(Cell{style.blank ? U' ' : cell.ch, Style{style.fg, style.bg, style.bold, style.reverse}});
+    const int fg = style.fg >= 0 ? colourNumber(style.fg, false) : -1;
+    const int bg = style.bg >= 0 ? colourNumber(style.bg, true) : -1;
+    wanted.push_back(Cell{style.blank ? U' ' : cell.ch, Style{fg, bg, style.bold, style.reverse}});
   }
   for (int i = 0; i < static_cast<int>(wanted.size()); ++i) {
     const auto at = static_cast<std::size_t>(i);
@@ -182,7 +223,7 @@ std::string ScreenWriter::update(const std::vector<TerminalCell>& cells, int col
 
 std::string ScreenWriter::release() {
   std::string out;
-  if ((!styleKnown_ || style_ != Style{}) && normal_ != nullptr) out += normal_;
+  if (!styleKnown_ || style_ != Style{}) out += padded(normal_);
   style_ = Style{};
   styleKnown_ = true;
   return out;

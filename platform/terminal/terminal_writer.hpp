@@ -4,6 +4,7 @@
 // only a colour that changes is sent, so moving the pointer sends its foreground alone.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ class ScreenWriter {
   void forget();
 
  private:
+  // What the terminal is set to: colour numbers as its colour strings take them.
   struct Style {
     int fg = -1;
     int bg = -1;
@@ -54,6 +56,8 @@ class ScreenWriter {
     Style style;
   };
 
+  // The number the terminal's colour string takes for a colour of styleFor().
+  int colourNumber(int colour, bool background);
   // Whether the terminal shows `ch` in `style` there already.
   static bool shownAs(const Shown& shown, char32_t ch, const Style& style);
   // Erases the run of like blanks that starts at `index` where that is shorter than writing
@@ -82,6 +86,8 @@ class ScreenWriter {
   const char* marginsOn_;
   bool backColourErase_;
   bool wrapsAtTheLastColumn_;  // auto margins without the xterm's delay: the last cell scrolls
+  std::map<int, int> directForegrounds_;  // direct colour: RGB to the value sent, as found
+  std::map<int, int> directBackgrounds_;
 
   std::vector<Shown> shown_;
   int columns_ = 0;

@@ -1,7 +1,8 @@
 # The terminal front-end played in tmux: a whole game, a SIGTERM mid-game (under the C
 # locale), Ctrl-C at a question (monochrome), Ctrl-Z and continuing, a pane that starts too small and grows,
-# the command line (options, NO_COLOR, no terminal), and a direct-colour terminal.
-foreach(vorlane_case play sigterm interrupt suspend resize options direct)
+# the command line (options, NO_COLOR, no terminal), direct-colour terminals, and old terminals
+# that pad their control strings.
+foreach(vorlane_case play sigterm interrupt suspend resize options direct padded)
   add_test(NAME e2e.terminal.${vorlane_case}
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/terminal_e2e.py $<TARGET_FILE:vorlane> ${vorlane_case})
   set_tests_properties(e2e.terminal.${vorlane_case} PROPERTIES LABELS e2e TIMEOUT 300 SKIP_RETURN_CODE 77)

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Plays the real vorlane binary in a tmux pane and checks what the pane shows.
 
-Usage: terminal_e2e.py BINARY CASE   (CASE: play, sigterm, interrupt, suspend, resize, options)
+Usage: terminal_e2e.py BINARY CASE   (CASE: play, sigterm, interrupt, suspend, resize, options, direct,
+                                            padded)
 
 Each pane has a tmux server of its own, on a socket in a directory of its own, so cases
 run side by side (ctest -j) never reach each other's server, nor one that is shutting down.
@@ -268,9 +269,16 @@ def check_board(pane):
 
 
 def case_direct(binary):
-    # A direct-colour terminal (its description has the RGB flag and 2^24 colours) gets the
-    # VGA colours themselves; black is its own black (colour 0), as its description sends it.
-    pane = Pane(binary, 80, 25, env="TERM=xterm-direct")
+    # Direct-colour terminals (the RGB flag and 2^24 colours) get the VGA colours themselves.
+    # Their descriptions read the lowest values as palette indices (xterm-direct the first 8,
+    # xterm-direct256 the first 256): black and the board's blue (0x0000AA) are sent one step of
+    # green away, the nearest value each reads as a colour.
+    for term, black, blue in (("xterm-direct", "#000100", "#0000AA"), ("xterm-direct256", "#000100", "#0001AA")):
+        direct_colours(binary, term, black, blue)
+
+
+def direct_colours(binary, term, black, blue):
+    pane = Pane(binary, 80, 25, env="TERM=" + term)
     try:
         through_title(pane)
         pane.keys("n")
@@ -284,9 +292,9 @@ def case_direct(binary):
 
         def board():
             # (Rows left blank are erased in the background colour, which tmux does not capture.)
-            expect(cell(1, 0) == ("#AAAAAA", "#0000AA"), "the board is %r" % (cell(1, 0),), pane)
-            expect(cell(3, 5) == ("#AA5500", "#555555"), "the reminder box is %r" % (cell(3, 5),), pane)
-            expect(cell(2, 42) == (0, "#AAAAAA"), "a card frame is %r" % (cell(2, 42),), pane)
+            expect(cell(1, 0) == ("#AAAAAA", blue), "%s: the board is %r" % (term, cell(1, 0)), pane)
+            expect(cell(3, 5) == ("#AA5500", "#555555"), "%s: the reminder box is %r" % (term, cell(3, 5)), pane)
+            expect(cell(2, 42) == (black, "#AAAAAA"), "%s: a card frame is %r" % (term, cell(2, 42)), pane)
 
         eventually(board)
         # Deal until a heart or a diamond shows, and read its colours.
@@ -303,6 +311,34 @@ def case_direct(binary):
         quit_and_leave(pane)
     finally:
         pane.close()
+
+
+def case_padded(binary):
+    # Terminals whose descriptions pad their control strings ("$<5>" after a cursor address):
+    # the marks are delays, never text on the screen.
+    for term in ("vt100", "vt102", "vt420", "vt510"):
+        pane = Pane(binary, 80, 25, env="TERM=" + term)
+        try:
+            # Without colours the title is the monochrome one.
+            pane.wait_for("PRESS ANY KEY TO CONTINUE")
+            expect("$<" not in pane.text(), "%s: padding marks on the title" % term, pane)
+            pane.keys("x")
+            pane.wait_for("Do you want sound? Y=Yes N=No")
+            pane.keys("n")
+            pane.wait_for("Do you need instructions? Y=Yes N=No")
+            pane.keys("n")
+            pane.wait_for("48 cards left")
+
+            def board():
+                expect("$<" not in pane.text(), "%s: padding marks on the board" % term, pane)
+                for n, expected in enumerate(BOARD_FRAME, start=1):
+                    actual = pane.row(n)[:37].rstrip()
+                    expect(actual == expected, "%s: row %d is %r, not %r" % (term, n, actual, expected), pane)
+
+            eventually(board)
+            quit_and_leave(pane)
+        finally:
+            pane.close()
 
 
 def quit_and_leave(pane):
@@ -515,7 +551,7 @@ def main():
         return SKIP
     binary, case = os.path.abspath(sys.argv[1]), sys.argv[2]
     cases = {"play": case_play, "sigterm": case_sigterm, "interrupt": case_interrupt, "suspend": case_suspend,
-             "resize": case_resize, "options": case_options, "direct": case_direct}
+             "resize": case_resize, "options": case_options, "direct": case_direct, "padded": case_padded}
     return run_case(case, lambda: cases[case](binary))
 
 

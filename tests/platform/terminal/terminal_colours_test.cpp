@@ -13,14 +13,15 @@ TEST(TerminalColours, NearestXtermEntriesOfTheVgaColours) {
   }
 }
 
-TEST(TerminalColours, SixteenColoursInCgaOrder) {
+TEST(TerminalColours, SixteenColoursStayInCgaOrderUntilTheyAreNumberedForANSI) {
   // CGA: black, blue, green, cyan, red, magenta, brown, grey; ANSI swaps blue/red, cyan/brown.
   const int ansi[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
   for (int colour = 0; colour < 16; ++colour) {
-    const CellStyle style = styleFor(colour, colour, ColourDepth::Sixteen);
-    EXPECT_EQ(style.fg, ansi[colour]) << colour;
-    EXPECT_EQ(style.bg, ansi[colour]) << colour;
+    const CellStyle style = styleFor(colour, 15 - colour, ColourDepth::Sixteen);
+    EXPECT_EQ(style.fg, colour);
+    EXPECT_EQ(style.bg, 15 - colour);
     EXPECT_FALSE(style.bold || style.reverse || style.blank);
+    EXPECT_EQ(ansiNumber(colour), ansi[colour]) << colour;
   }
 }
 
@@ -36,9 +37,9 @@ TEST(TerminalColours, DirectColourSendsTheVgaColoursThemselves) {
 }
 
 TEST(TerminalColours, EightColoursUseBoldAndDarkTwins) {
-  EXPECT_EQ(styleFor(14, 1, ColourDepth::Eight), (CellStyle{3, 4, true, false, false}));   // yellow on blue
-  EXPECT_EQ(styleFor(6, 8, ColourDepth::Eight), (CellStyle{3, 0, false, false, false}));   // brown on dark grey
-  EXPECT_EQ(styleFor(4, 15, ColourDepth::Eight), (CellStyle{1, 7, false, false, false}));  // red on white
+  EXPECT_EQ(styleFor(14, 1, ColourDepth::Eight), (CellStyle{6, 1, true, false, false}));   // yellow on blue
+  EXPECT_EQ(styleFor(6, 8, ColourDepth::Eight), (CellStyle{6, 0, false, false, false}));   // brown on dark grey
+  EXPECT_EQ(styleFor(4, 15, ColourDepth::Eight), (CellStyle{4, 7, false, false, false}));  // red on white
 }
 
 TEST(TerminalColours, MonochromeShowsLightBackgroundsReversedAndBrightTextBold) {
