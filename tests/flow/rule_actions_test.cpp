@@ -178,7 +178,7 @@ TEST(TryMoveUp, FromANineCardColumnStaysAboveRowTwentyFive) {
   EXPECT_TRUE(b.console.sounds().empty());
 }
 
-TEST(TryMoveUp, Cases) {
+TEST(TryMoveUp, RefusedMoves) {
   struct Case {
     const char* name;
     Columns columns;
