@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "display/board_colours.hpp"
+#include "flow/player_turn.hpp"
 #include "flow/program_flow.hpp"
 #include "platform/keys.hpp"
 #include "platform/virtual_console.hpp"
@@ -210,14 +212,15 @@ class Referee {
     for (int column = 40; column <= 80; ++column) {
       const Cell& cell = v.cell(1, column);
       const bool pointer = column == 8 * s.pointerColumn + 38;
-      if (pointer ? !(cell.ch == 25 && cell.fg == 14 && cell.bg == 1) : !(cell.ch == ' ' && cell.bg == 1)) {
+      if (pointer ? !(cell.ch == 25 && cell.fg == kPointerColour && cell.bg == kTableColour)
+                  : !(cell.ch == ' ' && cell.bg == kTableColour)) {
         fail("row 1 is not the pointer alone over its column");
       }
     }
     const auto blankBlue = [&](int row, int column, int height, int width) {
       for (int r = row; r < row + height; ++r) {
         for (int c = column; c < column + width; ++c) {
-          if (v.cell(r, c).ch != ' ' || v.cell(r, c).bg != 1) return false;
+          if (v.cell(r, c).ch != ' ' || v.cell(r, c).bg != kTableColour) return false;
         }
       }
       return true;
