@@ -15,7 +15,18 @@ constexpr unsigned char kEscapeByte = 0x1b;
 // More than the longest key sequence and the longest report of any terminal; a sequence that
 // runs on past this is nobody's key and is only followed to its end.
 constexpr std::size_t kKeptBytes = 48;
-constexpr std::size_t kMouseReportLength = 6;  // "ESC [ M" and button, column, line
+constexpr int kMouseFields = 3;  // after "ESC [ M": button, column, line
+constexpr unsigned char kBell = 0x07;
+constexpr unsigned char kCancel = 0x18;  // CAN and SUB abort a string
+constexpr unsigned char kSubstitute = 0x1a;
+constexpr char32_t kStringTerminator = 0x9c;  // ST in 8 bits (Esc and a backslash in 7)
+
+bool isStringIntroducer(unsigned char ch) { return ch == 'P' || ch == ']' || ch == '_' || ch == '^' || ch == 'X'; }
+// The 8-bit controls that begin a sequence (SS3, DCS, SOS, CSI, OSC, PM, APC): each stands for
+// Esc and the byte 0x40 below it.
+bool beginsSequence(char32_t c1) {
+  return c1 == 0x8f || c1 == 0x90 || c1 == 0x98 || c1 == 0x9b || c1 == 0x9d || c1 == 0x9e || c1 == 0x9f;
+}
 
 bool isParameter(unsigned char ch) { return ch >= 0x30 && ch <= 0x3f; }     // digits ; < = > ?
 bool isIntermediate(unsigned char ch) { return ch >= 0x20 && ch <= 0x2f; }  // space ! " # ... /
@@ -97,7 +108,9 @@ void InputDecoder::feed(std::string_view bytes, double nowMs, std::vector<std::s
 }
 
 void InputDecoder::expire(double nowMs, std::vector<std::string>& keys) {
-  if (!sequence_.empty() && nowMs - lastByteMs_ >= escapeDelayMs_) endSequence(keys);
+  if (nowMs - lastByteMs_ < escapeDelayMs_) return;
+  if (!sequence_.empty()) endSequence(keys);
+  characters_ = {};  // a character left unfinished as long is no character either
 }
 
 std::optional<double> InputDecoder::sequenceDeadline() const {
@@ -111,12 +124,30 @@ void InputDecoder::take(unsigned char byte, std::vector<std::string>& keys) {
     return;
   }
   if (byte == kEscapeByte) {
-    characters_ = {};  // a character cut off by an Esc is no character
-    sequence_.assign(1, '\x1b');
-    sequenceLength_ = 1;
+    beginSequence(false);
     return;
   }
-  if (const std::optional<char32_t> ch = characters_.take(byte)) emitCharacter(*ch, keys);
+  const bool pending = characters_.pending();
+  const std::optional<char32_t> ch = characters_.take(byte);
+  // An 8-bit control, as a UTF-8 character (U+009B) or as the byte itself where it can be
+  // no part of one: the same as its 7-bit form. The others of its kind are no keys.
+  const std::optional<char32_t> c1 = ch ? ch : (pending ? std::nullopt : std::optional<char32_t>(byte));
+  if (c1 && *c1 >= 0x80 && *c1 < 0xa0) {
+    if (beginsSequence(*c1)) {
+      beginSequence(true);
+      takeInSequence(static_cast<unsigned char>(*c1 - 0x40), keys);
+    }
+    return;
+  }
+  if (ch) emitCharacter(*ch, keys);
+}
+
+void InputDecoder::beginSequence(bool fromC1) {
+  characters_ = {};  // a character cut off by an Esc is no character
+  sequence_.assign(1, '\x1b');
+  sequenceLength_ = 1;
+  body_ = Body::Control;
+  fromC1_ = fromC1;
 }
 
 void InputDecoder::emitCharacter(char32_t ch, std::vector<std::string>& keys) {
@@ -126,6 +157,14 @@ void InputDecoder::emitCharacter(char32_t ch, std::vector<std::string>& keys) {
 void InputDecoder::takeInSequence(unsigned char byte, std::vector<std::string>& keys) {
   if (sequence_.size() < kKeptBytes) sequence_ += static_cast<char>(byte);
   ++sequenceLength_;
+  if (body_ == Body::String) {
+    takeInString(byte, keys);
+    return;
+  }
+  if (body_ == Body::MouseReport) {
+    takeInMouseReport(byte, keys);
+    return;
+  }
   const bool kept = sequenceLength_ == sequence_.size();
   const char kind = sequence_[1];  // '[' a control sequence, 'O' a single shift, else Alt
 
@@ -143,6 +182,14 @@ void InputDecoder::takeInSequence(unsigned char byte, std::vector<std::string>& 
     }
   }
 
+  if (sequenceLength_ == 2 && isStringIntroducer(byte)) {
+    // OSC, DCS, APC, PM or SOS: a string that only BEL or ST ends (or, when nothing follows
+    // within the escape delay, Alt with the key, as below).
+    body_ = Body::String;
+    stringEscape_ = false;
+    stringCharacters_ = {};
+    return;
+  }
   if (sequenceLength_ == 2 && kind != '[' && kind != 'O') {
     sequence_.clear();
     endPair(byte, keys);
@@ -151,10 +198,10 @@ void InputDecoder::takeInSequence(unsigned char byte, std::vector<std::string>& 
   if (sequenceLength_ == 2) return;  // ESC [ or ESC O: the body follows
 
   bool complete = false;
-  if (kind == '[' && sequence_[2] == 'M') {
-    // A mouse report in the old form: three bytes of any value follow "ESC [ M".
-    if (sequenceLength_ < kMouseReportLength) return;
-    sequence_.clear();
+  if (kind == '[' && sequenceLength_ == 3 && byte == 'M') {
+    body_ = Body::MouseReport;
+    mouseFields_ = 0;
+    mouseLead_ = false;
     return;
   }
   if (kind == '[') {
@@ -181,10 +228,52 @@ void InputDecoder::takeInSequence(unsigned char byte, std::vector<std::string>& 
   sequence_.clear();
 }
 
+void InputDecoder::takeInString(unsigned char byte, std::vector<std::string>& keys) {
+  if (stringEscape_) {
+    stringEscape_ = false;
+    sequence_.clear();
+    if (byte == '\\') return;  // Esc and a backslash: the string terminator (ST)
+    // An Esc that ends no string begins a sequence of its own.
+    beginSequence(false);
+    takeInSequence(byte, keys);
+    return;
+  }
+  if (byte == kEscapeByte) {
+    stringEscape_ = true;
+    return;
+  }
+  // The string's text may be UTF-8 (a window title): ST is U+009C, or the byte 0x9C alone.
+  const bool pending = stringCharacters_.pending();
+  const std::optional<char32_t> ch = stringCharacters_.take(byte);
+  const bool terminator = ch ? *ch == kStringTerminator : !pending && byte == kStringTerminator;
+  if (terminator || (ch && (*ch == kBell || *ch == kCancel || *ch == kSubstitute))) sequence_.clear();
+}
+
+void InputDecoder::takeInMouseReport(unsigned char byte, std::vector<std::string>& keys) {
+  // Each field is one byte, or in the UTF-8 form (for columns beyond 223) a character of two
+  // bytes. A byte that could begin such a character is one only if a continuation follows.
+  if (mouseLead_) {
+    mouseLead_ = false;
+    const bool continuation = (byte & 0xc0) == 0x80;
+    if (++mouseFields_ == kMouseFields) {
+      sequence_.clear();
+      if (!continuation) take(byte, keys);  // the report ended before this byte
+      return;
+    }
+    if (continuation) return;
+  }
+  if (byte >= 0xc2 && byte <= 0xdf) {
+    mouseLead_ = true;
+    return;
+  }
+  if (++mouseFields_ == kMouseFields) sequence_.clear();
+}
+
 void InputDecoder::endSequence(std::vector<std::string>& keys) {
   const std::string sequence = std::move(sequence_);
   const std::size_t length = sequenceLength_;
   sequence_.clear();
+  if (fromC1_) return;  // an 8-bit control cut off: no key was typed
   if (length == sequence.size()) {
     if (std::optional<std::string> key = lookUp(sequence)) {
       keys.push_back(std::move(*key));
@@ -227,6 +316,9 @@ std::optional<std::string> InputDecoder::meaning(std::string_view sequence) cons
   if (!body.empty() && !isDigit(static_cast<unsigned char>(body[0])) && body[0] != ';') {
     return std::nullopt;  // a report: "<" a click, "?" a mode, ">" a version
   }
+  // ESC [ row ; column R reports where the cursor is. F3 with Shift or Ctrl has forms of its
+  // own that no report takes: ESC O 1 ; 2 R and ESC [ 13 ; 2 ~.
+  if (final == 'R' && !body.empty()) return std::nullopt;
   const std::string_view first = body.substr(0, body.find(';'));
   if (final == '~' || final == '$' || final == '^' || final == '@') {
     return lookUp("\x1b[" + std::string(first) + "~");

@@ -7,9 +7,13 @@
 // and the common ones of the VT100 family, with Shift, Ctrl or Alt held on the cursor block
 // read as the key alone, since the PC's grey keys give the same codes with Shift; Esc and a
 // character within the escape delay as Alt with that character's key, one extended key as on
-// the PC; and reports the terminal sends by itself (mouse clicks, focus changes, paste
-// brackets), which are dropped whole. A sequence left unfinished for the escape delay ends
-// there: what it began as is resolved, and every byte after it is a new key.
+// the PC; the 8-bit forms of the controls that begin sequences (CSI as the byte 0x9B or as
+// U+009B) as their 7-bit forms; and what the terminal sends by itself, which is dropped
+// whole: reports (mouse clicks in both forms, the old one also with UTF-8 fields, focus
+// changes, paste brackets, cursor positions, modes, versions) and strings (OSC, DCS, APC, PM
+// and SOS replies, to their BEL or ST). A sequence, string or character left unfinished for
+// the escape delay ends there: what it began as is resolved, and every byte after it is a new
+// key.
 #pragma once
 
 #include <cstddef>
@@ -46,8 +50,14 @@ class InputDecoder {
   std::optional<double> sequenceDeadline() const;
 
  private:
+  // What follows the Esc of a sequence begun.
+  enum class Body { Control, String, MouseReport };
+
   void take(unsigned char byte, std::vector<std::string>& keys);
+  void beginSequence(bool fromC1);
   void takeInSequence(unsigned char byte, std::vector<std::string>& keys);
+  void takeInString(unsigned char byte, std::vector<std::string>& keys);
+  void takeInMouseReport(unsigned char byte, std::vector<std::string>& keys);
   // Ends the sequence at its deadline, with nothing more to come.
   void endSequence(std::vector<std::string>& keys);
   // Ends a sequence of Esc and one byte.
@@ -61,6 +71,12 @@ class InputDecoder {
   double escapeDelayMs_;
   std::string sequence_;            // the unfinished sequence, from its Esc; empty when none
   std::size_t sequenceLength_ = 0;  // its length, which may exceed what is kept of it
+  Body body_ = Body::Control;
+  bool fromC1_ = false;        // begun by an 8-bit control, not by a typed Esc
+  bool stringEscape_ = false;  // a string's Esc: the terminator if a backslash follows
+  utf8::Decoder stringCharacters_;
+  int mouseFields_ = 0;     // the fields of a mouse report read
+  bool mouseLead_ = false;  // its last byte may begin a two-byte field
   double lastByteMs_ = 0;
   utf8::Decoder characters_;
 };

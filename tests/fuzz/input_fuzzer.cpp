@@ -1,6 +1,7 @@
 // The terminal's input path under fuzzing: a script of keys (every key sequence of the
 // terminal's description and of the common terminals, with Shift, Ctrl and Alt, characters in
-// UTF-8, Alt with a key), reports the terminal sends by itself, and bytes of any value, each
+// UTF-8, Alt with a key), reports and strings the terminal sends by itself (in their 7-bit and
+// 8-bit forms), and bytes of any value, each
 // split into reads at chosen points with chosen gaps, through a pipe and the reader of the
 // real console into the decoder. It aborts when a key comes out wrong, when a key typed after
 // the escape delay is swallowed by what came before, or when anything but a real end of the
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp437.hpp"
@@ -103,7 +105,9 @@ Terminal terminalFor(const char* name) {
     const bool csi = bytes[1] == '[';
     for (int modifier = 2; modifier <= 8; ++modifier) {
       const std::string m = std::to_string(modifier);
-      if (csi && bytes.size() == 3 && final >= 'A' && final <= 'Z') {
+      if (csi && bytes.size() == 3 && final == 'R') {
+        add("\x1b[1;" + m + final, {});  // a cursor position report on row 1, not F3
+      } else if (csi && bytes.size() == 3 && final >= 'A' && final <= 'Z') {
         add("\x1b[1;" + m + final, {keyOf("\x1b[1;" + m + final, key)});
       } else if (csi && final == '~' && bytes.size() > 3 && bytes[2] != '[') {
         const std::string modified = bytes.substr(0, bytes.size() - 1) + ";" + m + "~";
@@ -126,7 +130,8 @@ Terminal terminalFor(const char* name) {
     }
     const std::string pair = "\x1b" + std::string(1, static_cast<char>(ch));
     if (table.contains(pair)) alt = {table[pair]};  // the terminal's own (the Linux console's Shift+Tab is ESC Tab)
-    add(pair, alt);
+    // Esc and P, ], _, ^ or X begin a string (DCS, OSC, APC, PM, SOS) that the delay ends.
+    add(pair, alt, std::string_view("P]_^X").find(static_cast<char>(ch)) != std::string_view::npos);
   }
   add("\x1b", {keys::kEscape});
   add("\x1b\x1b", {keys::kEscape, keys::kEscape}, true);
@@ -140,6 +145,30 @@ Terminal terminalFor(const char* name) {
   for (const char* report : {"\x1b[I", "\x1b[O", "\x1b[200~", "\x1b[201~", "\x1b[?1;2c", "\x1b[>0;95;0c"}) {
     add(report, {});
   }
+  // Replies to questions another program asked: cursor positions, modes, strings to their BEL
+  // or ST (with UTF-8 text, and cancelled), and the 8-bit forms of all of these.
+  for (const char* report :
+       {"\x1b[1;5R", "\x1b[24;80R", "\x1b[?2004;1$y", "\x1b]11;rgb:0000/0000/aaaa\x07",
+        "\x1b]11;rgb:0000/0000/aaaa\x1b\\", "\x1b]lNo \xe2\x80\x9cRY\xe2\x80\x9d\x1b\\", "\x1bP>|XTerm(367)\x1b\\",
+        "\x1bP1$r0;1m\x1b\\", "\x1b_Gi=1;OK\x1b\\", "\x1b^yes\x1b\\", "\x1bXno\x07", "\x1b]2;Yn\x18", "\x9b?1;2c",
+        "\xc2\x9b"
+        "1;5R",
+        "\x9d"
+        "11;rgb:0/0/a\x9c",
+        "\xc2\x9d"
+        "11;rgb:0/0/a\xc2\x9c",
+        "\x90>|x\x1b\\", "\xc2\x85"}) {
+    add(report, {});
+  }
+  add("\x9b"
+      "A",
+      {keys::kUp});
+  add("\xc2\x9b"
+      "B",
+      {keys::kDown});
+  add("\x8f"
+      "P",
+      {keys::keyText(keys::HostKey::F1)});
   return t;
 }
 
@@ -230,8 +259,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       token.bytes =
           "\x1b[<" + number(script) + ";" + number(script) + ";" + number(script) + (script.byte() % 2 ? "M" : "m");
     } else if (op == 13) {
+      // The old form of a mouse report: three fields of one byte each, or (xterm's UTF-8 form)
+      // of one character each. A one-byte field that could begin a character is followed by one
+      // that cannot continue it, as on a terminal narrower than 162 columns or lower than 96
+      // lines.
       token.bytes = "\x1b[M";
-      for (int i = 0; i < 3; ++i) token.bytes += static_cast<char>(0x20 + script.byte() % 0xe0);
+      const bool utf8Fields = script.byte() % 2 != 0;
+      bool leadBefore = false;
+      for (int i = 0; i < 3; ++i) {
+        if (utf8Fields) {
+          token.bytes += cp437::encodeUtf8(static_cast<char32_t>(0x20 + script.below(2016)));
+          continue;
+        }
+        unsigned char field = static_cast<unsigned char>(0x20 + script.byte() % 0xe0);
+        if (leadBefore && (field & 0xc0) == 0x80) field = static_cast<unsigned char>(field & 0x7f);
+        leadBefore = field >= 0xc2 && field <= 0xdf;
+        token.bytes += static_cast<char>(field);
+      }
+      // A last field that could begin a character: only the next byte or the delay ends it.
+      token.endsByDelay = leadBefore;
     } else {
       // Bytes of any value, with any gaps: what they give is not judged, but they must not
       // hold back a key typed after the escape delay.

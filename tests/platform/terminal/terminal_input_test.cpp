@@ -110,6 +110,62 @@ TEST(InputDecoder, KeysOfEveryTerminalFamilyGiveThePcKeyTexts) {
   }
 }
 
+TEST(InputDecoder, WhatTheTerminalSendsByItselfIsDroppedWhole) {
+  // Each reply is followed by "q", which must be the only key: letters inside a reply (M, R,
+  // P, y, n ...) are keys of the game, and at "PLAY AGAIN?" would end it.
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"OSC colour reply ended by BEL", "\x1b]11;rgb:0000/0000/aaaa\x07"},
+      {"OSC colour reply ended by ST", "\x1b]11;rgb:0000/0000/aaaa\x1b\\"},
+      {"OSC title with UTF-8 text (U+201C holds the byte 0x9C)", "\x1b]lNo \xe2\x80\x9cRY\xe2\x80\x9d\x1b\\"},
+      {"DCS version reply", "\x1bP>|XTerm(367)\x1b\\"},
+      {"DCS setting reply", "\x1bP1$r0;1m\x1b\\"},
+      {"APC, PM and SOS strings", "\x1b_Gi=1;OK\x1b\\\x1b^yes\x1b\\\x1bXno\x07"},
+      {"a string aborted by CAN", "\x1b]2;Yn\x18"},
+      {"cursor position reports, on row 1 too", "\x1b[1;5R\x1b[24;80R\x1b[1;1R"},
+      {"mode and version reports", "\x1b[?2004;1$y\x1b[?1;2c\x1b[>0;95;0c"},
+      {"old-form mouse reports, 7-bit and with UTF-8 fields",
+       "\x1b[M -M\x1b[M \xc3\x8bM\x1b[M\xc3\x80\xc4\x80\xc2\xa0"},
+      {"old-form mouse report with an 8-bit field the next byte cannot continue", "\x1b[M \xc9R"},
+      {"8-bit CSI reports, as the byte and as U+009B",
+       "\x9b?1;2c\xc2\x9b"
+       "1;5R\xc2\x9b?6c"},
+      {"8-bit OSC and DCS with 8-bit and 7-bit ST",
+       "\x9d"
+       "11;rgb:0/0/a\x9c\xc2\x9d"
+       "11;rgb:0/0/a\xc2\x9c\x90>|x\x1b\\"},
+      {"C1 controls that begin nothing", "\xc2\x85\xc2\x84"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(show(decode({{0, c.bytes + "q"}})), "q") << c.what;
+    EXPECT_EQ(show(decode({{0, "y" + c.bytes}, {10, "q"}})), "y q") << c.what << ", in two reads";
+  }
+}
+
+TEST(InputDecoder, KeysInTheirOwnFormsStayKeys) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {"F3 with Shift and Ctrl in the forms no report takes",
+       "\x1bO1;2R\x1bO5R\x1b[13;5~\x1b[R",
+       {extended(61), extended(61), extended(61), extended(61)}},
+      {"8-bit CSI and SS3 keys",
+       "\x9b"
+       "A\xc2\x9b"
+       "B\x8f"
+       "P",
+       {keys::kUp, keys::kDown, extended(59)}},
+      {"an Esc in a string begins a key of its own", "\x1b]11;rgb\x1b[A", {keys::kUp}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(show(decode({{0, c.bytes}})), show(c.keys)) << c.what;
+  }
+}
+
 TEST(InputDecoder, AKeyIsWholeHoweverItsBytesAreSplitIntoReads) {
   const std::string stream =
       "\x1b[1;5D"
@@ -119,9 +175,14 @@ TEST(InputDecoder, AKeyIsWholeHoweverItsBytesAreSplitIntoReads) {
       "\xc3\xa9"
       "\x1bq"
       "\x1b[[E"
+      "\x1b]11;rgb:0/0/a\x1b\\"
+      "\x1b[M \xc3\x8bM"
+      "\xc2\x9b"
+      "B"
       "Q";
   const std::vector<std::string> whole = decode({{0, stream}});
-  ASSERT_EQ(show(whole), show({keys::kLeft, "\xb0", extended(59), "\x82", extended(16), extended(63), "Q"}));
+  ASSERT_EQ(show(whole),
+            show({keys::kLeft, "\xb0", extended(59), "\x82", extended(16), extended(63), keys::kDown, "Q"}));
   for (std::size_t split = 1; split < stream.size(); ++split) {
     for (std::size_t second = split + 1; second <= stream.size(); ++second) {
       const std::vector<std::string> keys = decode(
@@ -148,6 +209,10 @@ TEST(InputDecoder, WhatComesAfterTheEscapeDelayIsANewKey) {
        {keys::kDown}},
       {"one character in three writes", {{0, "\xe2"}, {0.5, "\x96"}, {1, "\x91"}}, {"\xb0"}},
       {"an invalid byte, then q half a second later", {{0, "\xe9"}, {500, "q"}}, {"q"}},
+      {"a character cut off, then a byte that would have ended it", {{0, "\xc3"}, {500, "\xa9q"}}, {"q"}},
+      {"Alt+Shift+P, which begins a DCS string, alone", {{0, "\x1bP"}, {500, "q"}}, {extended(25), "q"}},
+      {"a string cut off, then keys", {{0, "\x1b]11;rgb:0000/"}, {500, "qq"}}, {"q", "q"}},
+      {"8-bit CSI cut off, then a key", {{0, "\x9b"}, {500, "q"}}, {"q"}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(show(decode(c.reads)), show(c.keys)) << c.what;
