@@ -60,13 +60,22 @@ Size scaledFrame(Size frame, double stretch, double scale) {
 }
 
 Size windowSizeFor(Size usable, Size frame, double stretch, int requestedScale) {
-  if (requestedScale > 0) return scaledFrame(frame, stretch, requestedScale);
+  if (requestedScale > 0) {
+    // The scale asked for where it fits, else the largest whole scale that does.
+    const int whole = std::min(requestedScale, largestWholeScale(usable, frame, stretch));
+    return whole > 0 ? scaledFrame(frame, stretch, whole) : fitted(usable, frame, stretch);
+  }
   const int whole = largestWholeScale(usable, frame, stretch);
   if (whole > 0) {
     const Size size = scaledFrame(frame, stretch, whole);
     if (fillsEnough(size.height, usable.height)) return size;
   }
   return fitted(usable, frame, stretch);
+}
+
+Size minimumWindowSize(Size opening, Size frame) {
+  return {std::max(1, std::min(frame.width / 2, opening.width)),
+          std::max(1, std::min(frame.height / 2, opening.height))};
 }
 
 Placement placeFrame(Size area, Size frame, double stretch, bool fullScreen) {

@@ -25,9 +25,14 @@ double verticalStretch(bool aspect, bool narrowGlyphs);
 Size scaledFrame(Size frame, double stretch, double scale);
 
 // The size a window opens at on a display whose usable area is `usable`: the scale asked for
-// (when not 0); else the largest whole scale when it fills at least 3/4 of the height; else
-// the largest size of the picture's shape that fits.
+// (when not 0) as far as it fits, else the largest whole scale that fits; without one asked
+// for, the largest whole scale when it fills at least 3/4 of the height; else the largest
+// size of the picture's shape that fits.
 Size windowSizeFor(Size usable, Size frame, double stretch, int requestedScale);
+
+// The smallest the window may be made: half the frame, or the size it opens at (which fits
+// the display) where that is less.
+Size minimumWindowSize(Size opening, Size frame);
 
 // Where the picture lies in an area (the window, or the display in full screen), in area
 // pixels, and the whole scale it is drawn at; 0 when it is drawn at a sharp scale.

@@ -1,8 +1,6 @@
 #include "platform/audio/speaker.hpp"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +8,7 @@
 
 #include "platform/audio/speaker_voice.hpp"
 #include "platform/console.hpp"
+#include "platform/sdl/quiet_standard_error.hpp"
 #include "platform/sdl/sdl_library.hpp"
 
 namespace vorlane {
@@ -19,29 +18,7 @@ constexpr int kWantedBufferSamples = 512;  // about 11 ms: the lead a tone is qu
 // A device that stops taking samples must not hang the game.
 constexpr auto kStallAllowance = std::chrono::seconds(2);
 
-// Audio libraries report missing sound cards on standard error: on a terminal that would
-// land in the middle of the game's screen, and from a desktop menu in the user's log. They
-// are silenced while SDL's audio starts, opens, closes and stops; the game's own messages
-// are written after its front-end has shut down.
-class QuietStandardError {
- public:
-  QuietStandardError() {
-    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-    if (null >= 0) close(null);
-  }
-  ~QuietStandardError() {
-    if (saved_ < 0) return;
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-  }
-  QuietStandardError(const QuietStandardError&) = delete;
-  QuietStandardError& operator=(const QuietStandardError&) = delete;
-
- private:
-  int saved_ = -1;
-};
+using sdl::QuietStandardError;
 
 void sleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 

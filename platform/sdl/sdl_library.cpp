@@ -1,122 +1,100 @@
 #include "platform/sdl/sdl_library.hpp"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <dlfcn.h>
 
-#include <stdexcept>
+#include <type_traits>
 
 namespace vorlane::sdl {
 namespace {
 
 constexpr const char* kLibrary = "libSDL2-2.0.so.0";
+// The oldest SDL that has every function the game calls (SDL_GetTicks64 came with it).
+constexpr SDL_version kOldest{2, 0, 18};
 
-struct Library {
-  void* handle = nullptr;
-  std::string error;
+// The functions of the library loaded, all of them or none.
+struct Functions {
+#define VORLANE_SDL(result, name, parameters, arguments) decltype(&::name) name = nullptr;
+#include "platform/sdl/sdl_functions.inc"
+#undef VORLANE_SDL
 };
 
-const Library& library() {
-  static const Library loaded = [] {
-    Library library;
-    library.handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
-    if (library.handle == nullptr) {
-      const char* error = dlerror();
-      library.error = error != nullptr ? error : kLibrary;
-    }
+struct Library {
+  bool loaded = false;
+  std::string error;
+  Functions functions;
+};
+
+std::string versionText(const SDL_version& version) {
+  return std::to_string(version.major) + "." + std::to_string(version.minor) + "." + std::to_string(version.patch);
+}
+
+bool olderThan(const SDL_version& version, const SDL_version& oldest) {
+  return SDL_VERSIONNUM(version.major, version.minor, version.patch) <
+         SDL_VERSIONNUM(oldest.major, oldest.minor, oldest.patch);
+}
+
+// Loads the library and resolves every function, once. A library that is missing, too old
+// or lacks a function is refused whole (and let go), so no call ever finds a function
+// missing: the game then has no sound, or no window, with the reason.
+Library loadLibrary() {
+  Library library;
+  void* handle = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    const char* error = dlerror();
+    library.error = "SDL could not be loaded (" + std::string(error != nullptr ? error : kLibrary) + ")";
     return library;
-  }();
+  }
+  Functions& f = library.functions;
+  const char* missing = nullptr;
+#define VORLANE_SDL(result, name, parameters, arguments)              \
+  f.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name)); \
+  if (f.name == nullptr && missing == nullptr) missing = #name;
+#include "platform/sdl/sdl_functions.inc"
+#undef VORLANE_SDL
+  SDL_version version{0, 0, 0};
+  if (f.SDL_GetVersion != nullptr) f.SDL_GetVersion(&version);
+  const std::string needed = " (SDL " + versionText(kOldest) + " or later is needed)";
+  if (f.SDL_GetVersion != nullptr && olderThan(version, kOldest)) {
+    library.error = "the SDL library here is too old: " + versionText(version) + needed;
+  } else if (missing != nullptr) {
+    library.error = std::string("the SDL library here lacks ") + missing + needed;
+  } else {
+    library.loaded = true;
+    return library;
+  }
+  library.functions = Functions{};
+  dlclose(handle);
+  return library;
+}
+
+const Library& library() {
+  static const Library loaded = loadLibrary();
   return loaded;
 }
 
-template <typename Function>
-Function resolve(const char* name) {
-  const Library& sdl = library();
-  if (sdl.handle == nullptr) throw std::runtime_error("SDL could not be loaded (" + sdl.error + ")");
-  void* symbol = dlsym(sdl.handle, name);
-  if (symbol == nullptr) throw std::runtime_error(std::string("the SDL library here lacks ") + name);
-  return reinterpret_cast<Function>(symbol);
+// What a function answers before the library is loaded (callers load it first): nothing.
+template <typename Result>
+Result notLoaded() {
+  if constexpr (!std::is_void_v<Result>) return Result{};
 }
 
 }  // namespace
 
 bool load(std::string& reason) {
   const Library& sdl = library();
-  if (sdl.handle == nullptr) reason = "SDL could not be loaded (" + sdl.error + ")";
-  return sdl.handle != nullptr;
+  if (!sdl.loaded) reason = sdl.error;
+  return sdl.loaded;
 }
 
 }  // namespace vorlane::sdl
 
-// Every SDL function the game calls, each resolved from the library on its first call. A
-// function missing here shows as an undefined reference when vorlane links: add it with
-// the declaration of its SDL header.
-#define VORLANE_SDL_FUNCTION(result, name, parameters, arguments)             \
-  extern "C" result name parameters {                                         \
-    static const auto real = vorlane::sdl::resolve<decltype(&::name)>(#name); \
-    return real arguments;                                                    \
+// The program's definitions of the SDL functions: each calls the library's. None throws.
+#define VORLANE_SDL(result, name, parameters, arguments)                         \
+  extern "C" result name parameters {                                            \
+    const auto real = vorlane::sdl::library().functions.name;                    \
+    return real != nullptr ? real arguments : vorlane::sdl::notLoaded<result>(); \
   }
-
-// Start-up and shut-down.
-VORLANE_SDL_FUNCTION(int, SDL_InitSubSystem, (Uint32 flags), (flags))
-VORLANE_SDL_FUNCTION(void, SDL_QuitSubSystem, (Uint32 flags), (flags))
-VORLANE_SDL_FUNCTION(Uint32, SDL_WasInit, (Uint32 flags), (flags))
-VORLANE_SDL_FUNCTION(void, SDL_Quit, (void), ())
-VORLANE_SDL_FUNCTION(void, SDL_TLSCleanup, (void), ())
-VORLANE_SDL_FUNCTION(const char*, SDL_GetError, (void), ())
-VORLANE_SDL_FUNCTION(SDL_bool, SDL_SetHint, (const char* name, const char* value), (name, value))
-VORLANE_SDL_FUNCTION(Uint64, SDL_GetTicks64, (void), ())
-
-// Audio.
-VORLANE_SDL_FUNCTION(SDL_AudioDeviceID, SDL_OpenAudioDevice,
-                     (const char* device, int iscapture, const SDL_AudioSpec* desired, SDL_AudioSpec* obtained,
-                      int allowed_changes),
-                     (device, iscapture, desired, obtained, allowed_changes))
-VORLANE_SDL_FUNCTION(void, SDL_PauseAudioDevice, (SDL_AudioDeviceID dev, int pause_on), (dev, pause_on))
-VORLANE_SDL_FUNCTION(void, SDL_CloseAudioDevice, (SDL_AudioDeviceID dev), (dev))
-
-// The window and its picture.
-VORLANE_SDL_FUNCTION(const char*, SDL_GetCurrentVideoDriver, (void), ())
-VORLANE_SDL_FUNCTION(int, SDL_GetDisplayBounds, (int displayIndex, SDL_Rect* rect), (displayIndex, rect))
-VORLANE_SDL_FUNCTION(int, SDL_GetDisplayUsableBounds, (int displayIndex, SDL_Rect* rect), (displayIndex, rect))
-VORLANE_SDL_FUNCTION(int, SDL_GetDesktopDisplayMode, (int displayIndex, SDL_DisplayMode* mode), (displayIndex, mode))
-VORLANE_SDL_FUNCTION(SDL_Window*, SDL_CreateWindow, (const char* title, int x, int y, int w, int h, Uint32 flags),
-                     (title, x, y, w, h, flags))
-VORLANE_SDL_FUNCTION(void, SDL_DestroyWindow, (SDL_Window * window), (window))
-VORLANE_SDL_FUNCTION(Uint32, SDL_GetWindowFlags, (SDL_Window * window), (window))
-VORLANE_SDL_FUNCTION(void, SDL_GetWindowPosition, (SDL_Window * window, int* x, int* y), (window, x, y))
-VORLANE_SDL_FUNCTION(void, SDL_SetWindowPosition, (SDL_Window * window, int x, int y), (window, x, y))
-VORLANE_SDL_FUNCTION(void, SDL_GetWindowSize, (SDL_Window * window, int* w, int* h), (window, w, h))
-VORLANE_SDL_FUNCTION(void, SDL_SetWindowSize, (SDL_Window * window, int w, int h), (window, w, h))
-VORLANE_SDL_FUNCTION(int, SDL_GetWindowBordersSize, (SDL_Window * window, int* top, int* left, int* bottom, int* right),
-                     (window, top, left, bottom, right))
-VORLANE_SDL_FUNCTION(void, SDL_SetWindowMinimumSize, (SDL_Window * window, int min_w, int min_h),
-                     (window, min_w, min_h))
-VORLANE_SDL_FUNCTION(int, SDL_SetWindowFullscreen, (SDL_Window * window, Uint32 flags), (window, flags))
-VORLANE_SDL_FUNCTION(SDL_Surface*, SDL_GetWindowSurface, (SDL_Window * window), (window))
-VORLANE_SDL_FUNCTION(int, SDL_UpdateWindowSurface, (SDL_Window * window), (window))
-VORLANE_SDL_FUNCTION(int, SDL_UpdateWindowSurfaceRects, (SDL_Window * window, const SDL_Rect* rects, int numrects),
-                     (window, rects, numrects))
-VORLANE_SDL_FUNCTION(SDL_Surface*, SDL_CreateRGBSurfaceWithFormat,
-                     (Uint32 flags, int width, int height, int depth, Uint32 format),
-                     (flags, width, height, depth, format))
-VORLANE_SDL_FUNCTION(void, SDL_FreeSurface, (SDL_Surface * surface), (surface))
-VORLANE_SDL_FUNCTION(int, SDL_LockSurface, (SDL_Surface * surface), (surface))
-VORLANE_SDL_FUNCTION(void, SDL_UnlockSurface, (SDL_Surface * surface), (surface))
-VORLANE_SDL_FUNCTION(Uint32, SDL_MapRGB, (const SDL_PixelFormat* format, Uint8 r, Uint8 g, Uint8 b), (format, r, g, b))
-VORLANE_SDL_FUNCTION(int, SDL_FillRect, (SDL_Surface * dst, const SDL_Rect* rect, Uint32 color), (dst, rect, color))
-// SDL_BlitSurface.
-VORLANE_SDL_FUNCTION(int, SDL_UpperBlit,
-                     (SDL_Surface * src, const SDL_Rect* srcrect, SDL_Surface* dst, SDL_Rect* dstrect),
-                     (src, srcrect, dst, dstrect))
-
-// Events and keys.
-VORLANE_SDL_FUNCTION(void, SDL_PumpEvents, (void), ())
-VORLANE_SDL_FUNCTION(int, SDL_PeepEvents,
-                     (SDL_Event * events, int numevents, SDL_eventaction action, Uint32 minType, Uint32 maxType),
-                     (events, numevents, action, minType, maxType))
-VORLANE_SDL_FUNCTION(int, SDL_PushEvent, (SDL_Event * event), (event))
-VORLANE_SDL_FUNCTION(int, SDL_WaitEvent, (SDL_Event * event), (event))
-VORLANE_SDL_FUNCTION(int, SDL_WaitEventTimeout, (SDL_Event * event, int timeout), (event, timeout))
-VORLANE_SDL_FUNCTION(void, SDL_StartTextInput, (void), ())
-VORLANE_SDL_FUNCTION(void, SDL_StopTextInput, (void), ())
-VORLANE_SDL_FUNCTION(const char*, SDL_GetKeyName, (SDL_Keycode key), (key))
+#include "platform/sdl/sdl_functions.inc"
+#undef VORLANE_SDL

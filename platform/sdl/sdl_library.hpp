@@ -7,7 +7,9 @@
 
 namespace vorlane::sdl {
 
-// Loads SDL now if it is not loaded yet. False, with the reason, when it cannot be loaded.
+// Loads SDL now if it is not loaded yet, with every function the game calls. False, with the
+// reason, when it cannot be loaded, is too old or lacks one of them: then no SDL function
+// may be called (each would answer nothing).
 bool load(std::string& reason);
 
 }  // namespace vorlane::sdl

@@ -1,6 +1,7 @@
 #include "platform/window/window_console.hpp"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,14 +10,16 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <system_error>
 
 #include "platform/audio/speaker.hpp"
 #include "platform/ending_signals.hpp"
+#include "platform/sdl/quiet_standard_error.hpp"
 #include "platform/sdl/sdl_library.hpp"
 #include "platform/window/frame_dump.hpp"
 #include "platform/window/sdl_keys.hpp"
-#include "platform/window/x11_errors.hpp"
+#include "platform/window/x11_display.hpp"
 
 namespace vorlane {
 namespace {
@@ -35,14 +38,19 @@ volatile std::sig_atomic_t gQuitSignal = 0;
 // pipe to a thread of the window's own, which wakes the wait with an event.
 int gSignalWakeWrite = -1;
 
-extern "C" void onEndingSignal(int signal) {
-  gQuitSignal = signal;
+// Wakes the wait for an event, from a signal handler or Xlib's error handler.
+void wakeTheWait() {
   if (gSignalWakeWrite >= 0) {
     const int saved = errno;
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = write(gSignalWakeWrite, &byte, 1);
     errno = saved;
   }
+}
+
+extern "C" void onEndingSignal(int signal) {
+  gQuitSignal = signal;
+  wakeTheWait();
 }
 
 // SDL keeps state of its own (hints, the event queue) until SDL_Quit: the last subsystem
@@ -64,18 +72,29 @@ WindowConsole::WindowConsole(const FrontEndOptions& options)
   // Left to itself SDL falls back to an invisible off-screen display, and the game would run
   // where nobody sees it; it also tries a Wayland display that was never named, whose library
   // then complains on stderr. Only the displays the environment names are tried, or without
-  // a desktop the console's own.
-  const bool driverChosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
-  const char* x11Display = std::getenv("DISPLAY");
-  const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+  // a desktop the console's own. A variable set but empty names nothing, as if unset.
+  const auto named = [](const char* variable) -> const char* {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != 0 ? value : nullptr;
+  };
+  const bool driverChosen = named("SDL_VIDEODRIVER") != nullptr;
+  const char* x11Display = named("DISPLAY");
+  const char* waylandDisplay = named("WAYLAND_DISPLAY");
   const bool desktop = x11Display != nullptr || waylandDisplay != nullptr;
   if (!driverChosen) {
     std::string drivers = "KMSDRM";
     if (desktop) drivers = waylandDisplay == nullptr ? "x11" : x11Display == nullptr ? "wayland" : "wayland,x11";
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    // Over an empty SDL_VIDEODRIVER too, which SDL would read as "try every driver".
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
   }
   if (x11Display != nullptr) window::ignoreLateWakeUps();
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  bool started = false;
+  {
+    // A display that cannot be reached is said in the game's own line below.
+    sdl::QuietStandardError quiet;
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  if (!started) {
     std::string reason = "DISPLAY is not set";
     if (driverChosen) {
       reason = SDL_GetError();
@@ -110,13 +129,24 @@ WindowConsole::WindowConsole(const FrontEndOptions& options)
     throw NoDisplay("no window could be opened (" + reason + ")");
   }
   usable_ = {usable.w, usable.h};
-  fitPending_ = options_.scale == 0;
-  SDL_SetWindowMinimumSize(window_, frame.width / 2, frame.height / 2);
+  // The window manager's frame is known only once the window shows.
+  fitPending_ = true;
+  sayIfScaleCut(size);
+  const frame::Size smallest = frame::minimumWindowSize(size, frame);
+  SDL_SetWindowMinimumSize(window_, smallest.width, smallest.height);
   SDL_StartTextInput();
   dumpPrefix_ = window::frameDumpPrefix();
   speaker_ = std::make_unique<Speaker>();
   blinkEpochMs_ = nowMs();
   startSignalWaker();
+  if (SDL_SysWMinfo info{}; x11Display != nullptr) {
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+      x11Display_ = info.info.x11.display;
+      x11Window_ = info.info.x11.window;
+      window::watchWindow(x11Window_, wakeTheWait);
+    }
+  }
 }
 
 WindowConsole::~WindowConsole() {
@@ -127,6 +157,7 @@ WindowConsole::~WindowConsole() {
   signals::restoreEnding();
   stopSignalWaker();
   quitVideo();
+  window::stopWatchingWindow();
 }
 
 void WindowConsole::startSignalWaker() {
@@ -184,9 +215,40 @@ void WindowConsole::fitFrameOnDisplay(bool lastChance) {
   if (width + left + right <= usable_.width && height + top + bottom <= usable_.height) return;
   const frame::Size size =
       frame::windowSizeFor({usable_.width - left - right, usable_.height - top - bottom},
-                           {frame::frameWidth(options_.narrowGlyphs), frame::kFrameHeight}, stretch_, 0);
+                           {frame::frameWidth(options_.narrowGlyphs), frame::kFrameHeight}, stretch_, options_.scale);
+  sayIfScaleCut(size);
   SDL_SetWindowSize(window_, size.width, size.height);
   SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void WindowConsole::sayIfScaleCut(frame::Size size) {
+  if (options_.scale <= 0 || scaleCutSaid_) return;
+  const frame::Size asked =
+      frame::scaledFrame({frame::frameWidth(options_.narrowGlyphs), frame::kFrameHeight}, stretch_, options_.scale);
+  if (size == asked) return;
+  scaleCutSaid_ = true;
+  std::fprintf(stderr, "vorlane: --scale %d does not fit the display (%dx%d); the window opens at %dx%d\n",
+               options_.scale, usable_.width, usable_.height, size.width, size.height);
+}
+
+void WindowConsole::toggleFullScreen() {
+  const bool wanted = !fullScreen();
+  SDL_SetWindowFullscreen(window_, wanted ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  windowDirty_ = true;
+  // SDL takes full screen as done, and sizes its picture for the display, even where no window
+  // manager is there to do it (a bare X server, a kiosk): there the window the X server really
+  // has decides. Full screen that did not take is given up, and SDL is told the size there is.
+  if (x11Display_ == nullptr || window::windowManagerPresent(x11Display_)) return;
+  const std::optional<frame::Size> real = window::realWindowSize(x11Display_, x11Window_);
+  if (!real) return;
+  SDL_DisplayMode display{};
+  if (wanted && SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &display) == 0 &&
+      (real->width != display.w || real->height != display.h)) {
+    SDL_SetWindowFullscreen(window_, 0);
+  }
+  frame::Size believed;
+  SDL_GetWindowSize(window_, &believed.width, &believed.height);
+  if (!fullScreen() && believed != *real) SDL_SetWindowSize(window_, real->width, real->height);
 }
 
 bool WindowConsole::fullScreen() const {
@@ -207,8 +269,7 @@ void WindowConsole::handleEvent(const SDL_Event& event) {
       const std::uint16_t mod = event.key.keysym.mod;
       if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT) != 0) {
         if (event.key.repeat == 0) {
-          SDL_SetWindowFullscreen(window_, fullScreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-          windowDirty_ = true;
+          toggleFullScreen();
         }
         break;
       }
@@ -232,6 +293,7 @@ void WindowConsole::handleEvent(const SDL_Event& event) {
 
 void WindowConsole::serviceSignals() {
   if (gQuitSignal != 0) throw WindowClosed{signals::exitStatusFor(gQuitSignal)};
+  if (window::windowDestroyed()) throw WindowClosed{};
 }
 
 void WindowConsole::pumpEvents() {

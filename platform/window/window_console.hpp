@@ -71,6 +71,10 @@ class WindowConsole : public Console {
   // Makes a window that fills the display smaller by the window manager's frame round it,
   // once that is known; `lastChance` gives up waiting for one.
   void fitFrameOnDisplay(bool lastChance);
+  // Alt+Enter: full screen, or back to the window.
+  void toggleFullScreen();
+  // Says in one line that the scale asked for does not fit the display, once.
+  void sayIfScaleCut(frame::Size size);
   // Lays the picture into an area of the window's size; the next present draws all of it.
   void place(frame::Size area, bool fullScreen);
   bool cursorPhaseOn() const;
@@ -82,8 +86,12 @@ class WindowConsole : public Console {
   double stretch_ = 1.0;
   frame::Size usable_;
   bool fitPending_ = false;
+  bool scaleCutSaid_ = false;
   bool textOfAltKey_ = false;  // the text input behind an Alt key is dropped
   SDL_Window* window_ = nullptr;
+  // On X: the display (Xlib's Display*) and the window SDL shows the game in.
+  void* x11Display_ = nullptr;
+  unsigned long x11Window_ = 0;
   std::unique_ptr<Speaker> speaker_;
   std::thread signalWaker_;
   int signalWakeWrite_ = -1;

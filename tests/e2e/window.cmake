@@ -5,3 +5,16 @@ foreach(vorlane_window_case title board scaled aspect fill narrow resize close n
     COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/window_e2e.py $<TARGET_FILE:vorlane> ${vorlane_window_case})
   set_tests_properties(e2e.window.${vorlane_window_case} PROPERTIES LABELS e2e TIMEOUT 300)
 endforeach()
+
+# The window where its surroundings are hostile (window_robust_e2e.py): an SDL it cannot use,
+# empty or dead display variables, a scale larger than the display, a window destroyed by
+# another client, full screen without a window manager.
+foreach(vorlane_window_case empty-variables scale-too-large destroyed full-screen-bare)
+  add_test(NAME e2e.window.${vorlane_window_case}
+    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/window_robust_e2e.py $<TARGET_FILE:vorlane> ${vorlane_window_case})
+  set_tests_properties(e2e.window.${vorlane_window_case} PROPERTIES LABELS e2e TIMEOUT 300)
+endforeach()
+add_test(NAME e2e.window.unusable-sdl
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/window_robust_e2e.py $<TARGET_FILE:vorlane> unusable-sdl
+          $<TARGET_FILE_DIR:sdl_too_old>)
+set_tests_properties(e2e.window.unusable-sdl PROPERTIES LABELS e2e TIMEOUT 300)

@@ -51,16 +51,30 @@ TEST(FrameScale, WindowOpensWholeWhereThatFillsThreeQuartersOfTheHeightElseFills
       // The 4:3 shape.
       {{1920, 1080}, kFrame, aspect, 0, {1415, 1080}},
       {{2560, 1440}, kFrame, aspect, 0, {1472, 1123}},
-      // A scale asked for is taken as it is.
+      // A scale asked for is taken where it fits, else the largest whole scale that does.
       {{1280, 1024}, kFrame, 1, 1, {736, 416}},
-      {{1280, 1024}, kFrame, 1, 3, {2208, 1248}},
-      {{1920, 1080}, kFrame, aspect, 2, {1472, 1123}},
+      {{2560, 1440}, kFrame, 1, 3, {2208, 1248}},
+      {{2560, 1440}, kFrame, aspect, 2, {1472, 1123}},
+      {{1280, 1024}, kFrame, 1, 3, {736, 416}},
+      {{1920, 1080}, kFrame, 1, 3, {1472, 832}},
+      {{1366, 768}, kFrame, 1, 2, {736, 416}},
+      {{1920, 1080}, kFrame, aspect, 2, {736, 562}},
+      // Not even the frame itself fits: the largest of the picture's shape.
+      {{640, 480}, kFrame, 1, 1, {640, 362}},
+      {{320, 200}, kFrame, 1, 4, {320, 181}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(windowSizeFor(c.usable, c.frame, c.stretch, c.requested), c.expected)
         << "display " << c.usable.width << "x" << c.usable.height << " stretch " << c.stretch << " scale "
         << c.requested;
   }
+}
+
+TEST(FrameScale, TheWindowMayBeMadeHalfTheFrameButNeverLargerThanItOpens) {
+  EXPECT_EQ(minimumWindowSize({1472, 832}, kFrame), (Size{368, 208}));
+  EXPECT_EQ(minimumWindowSize({736, 416}, kFrame), (Size{368, 208}));
+  EXPECT_EQ(minimumWindowSize({320, 181}, kFrame), (Size{320, 181}));  // a 320x200 display
+  EXPECT_EQ(minimumWindowSize({1024, 160}, kNarrowFrame), (Size{328, 160}));
 }
 
 TEST(FrameScale, PictureIsWholeAndCentredOrFillsTheArea) {
