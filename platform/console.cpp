@@ -44,11 +44,15 @@ std::string Console::nextKey(int waitMs) {
 std::string Console::pollKey() { return nextKey(idleWaitMs_); }
 
 std::string Console::takeKey() {
-  for (bool waiting = false;; waiting = true) {
+  if (KeyWaitLog& log = environmentKeyWaitLog(); log.active()) {
+    // A look that shows the screen without waiting: if no key has come, the program waits.
+    std::string key = nextKey(0);
+    if (!key.empty()) return key;
+    log.noteWait();
+  }
+  for (;;) {
     std::string key = nextKey(kWaitWithoutEnd);
     if (!key.empty()) return key;
-    // The screen is shown and no key has come: the program waits.
-    if (!waiting) environmentKeyWaitLog().noteWait();
   }
 }
 

@@ -35,6 +35,7 @@ class KeyWaitLog {
   ~KeyWaitLog();
   KeyWaitLog(const KeyWaitLog&) = delete;
   KeyWaitLog& operator=(const KeyWaitLog&) = delete;
+  bool active() const { return fd_ >= 0; }
   void noteWait();
 
  private:

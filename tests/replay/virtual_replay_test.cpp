@@ -31,7 +31,7 @@ TEST_P(VirtualReplay, EveryWaitShowsAndSoundsWhatWasRecorded) {
   ASSERT_FALSE(recording->ending.empty()) << "a recording ends with the program";
   std::vector<std::string> keys = recording->keys();
   const Recording seen = playOnVirtualConsole(recording->options, recording->clock(), keys);
-  EXPECT_EQ(firstDifference(*recording, seen, 0), "") << GetParam() << ".txt";
+  EXPECT_EQ(firstDifference(*recording, seen, 0, true), "") << GetParam() << ".txt";
 }
 
 // The comparison the runners rely on: a recording read back is itself, and one changed cell
@@ -60,12 +60,12 @@ TEST(ReplayFormat, ReadsBackAndNamesTheFirstDifference) {
   EXPECT_EQ(firstDifference(*recording, changed).substr(0, 30), "wait 18 (after key Q): never c");
 }
 
-INSTANTIATE_TEST_SUITE_P(Recordings, VirtualReplay, ::testing::ValuesIn(recordings()),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Recordings, VirtualReplay, ::testing::ValuesIn(recordings()), [](const auto& info) {
+  std::string name = info.param;
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+  return name;
+});
 
 }  // namespace
 }  // namespace vorlane::replay

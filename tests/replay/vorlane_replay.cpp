@@ -5,6 +5,8 @@
 //     Enter, Escape, Space, or a character; "play" for a player who makes the best move
 //     there is until the game asks "PLAY AGAIN?") and writes the recording to OUT (- for
 //     standard output). Says on standard error how the game went.
+//   vorlane_replay heard SAMPLES
+//     lists the tones found in a file of samples of SDL's disk audio driver.
 //   vorlane_replay compare RECORDING SEEN
 //     compares what a front-end showed and sounded (SEEN, in the same form) with the
 //     recording; prints the first difference and exits 1, or exits 0.
@@ -12,11 +14,14 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/audio/speaker_voice.hpp"
 #include "platform/screen_text.hpp"
+#include "tests/replay/tone_analysis.hpp"
 #include "tests/support/replay.hpp"
 
 namespace {
@@ -25,7 +30,8 @@ using vorlane::replay::Recording;
 
 int usage() {
   std::cerr << "usage: vorlane_replay record [--mono] [--clock HH:MM:SS[,...]] [--note TEXT]... OUT KEY...\n"
-               "       vorlane_replay compare RECORDING SEEN\n";
+               "       vorlane_replay compare RECORDING SEEN\n"
+               "       vorlane_replay heard SAMPLES\n";
   return 2;
 }
 
@@ -126,7 +132,21 @@ int compare(int argc, char** argv) {
 
 }  // namespace
 
+// The tones found in a file of samples written by SDL's disk driver.
+int heard(int argc, char** argv) {
+  if (argc != 3) return usage();
+  std::ifstream in(argv[2], std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<float> samples(bytes.size() / sizeof(float));
+  std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+  for (const auto& tone : vorlane::replay::heardTones(samples, vorlane::voice::kSampleRate)) {
+    std::printf("%9.1f ms  %7.1f Hz  %7.1f ms\n", tone.startMs, tone.hz, tone.lengthMs);
+  }
+  return 0;
+}
+
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "heard") == 0) return heard(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "record") == 0) return record(argc, argv);
   if (argc >= 2 && std::strcmp(argv[1], "compare") == 0) return compare(argc, argv);
   return usage();

@@ -41,27 +41,41 @@ std::vector<std::string> words(const std::string& line) {
 std::optional<std::vector<Tone>> parseTones(const std::vector<std::string>& items) {
   std::vector<Tone> tones;
   for (std::size_t i = 1; i < items.size(); ++i) {
-    if (items[i] == "beep") {
-      tones.push_back(Tone{800, 0.25 * kTicksPerSecond, true});
-      continue;
+    std::string item = items[i];
+    int count = 1;
+    if (const std::size_t star = item.find('*'); star != std::string::npos) {
+      count = std::atoi(item.c_str() + star + 1);
+      item.resize(star);
+      if (count < 1) return std::nullopt;
     }
-    const std::size_t slash = items[i].find('/');
-    if (slash == std::string::npos) return std::nullopt;
-    tones.push_back(Tone{std::atoi(items[i].substr(0, slash).c_str()), std::strtod(items[i].c_str() + slash + 1, nullptr)});
+    Tone tone;
+    if (item == "beep") {
+      tone = Tone{800, 0.25 * kTicksPerSecond, true};
+    } else if (item.rfind("pause:", 0) == 0) {
+      tone = Tone{0, std::strtod(item.c_str() + 6, nullptr), false, true};
+    } else if (const std::size_t slash = item.find('/'); slash != std::string::npos) {
+      tone = Tone{std::atoi(item.substr(0, slash).c_str()), std::strtod(item.c_str() + slash + 1, nullptr)};
+    } else {
+      return std::nullopt;
+    }
+    tones.insert(tones.end(), static_cast<std::size_t>(count), tone);
   }
   return tones;
 }
 
 // A beep is an 800 Hz tone of a quarter second wherever it comes from.
 bool sameTone(const Tone& a, const Tone& b, double tolerance) {
-  return a.hz == b.hz && std::abs(a.ticks - b.ticks) <= tolerance;
+  return a.hz == b.hz && a.pause == b.pause && std::abs(a.ticks - b.ticks) <= tolerance;
 }
 
-std::string toneDifference(const std::vector<Tone>& expected, const std::vector<Tone>& seen, double tolerance) {
+std::string toneDifference(std::vector<Tone> expected, std::vector<Tone> seen, double tolerance, bool withPauses) {
+  if (!withPauses) {
+    std::erase_if(expected, [](const Tone& t) { return t.pause; });
+    std::erase_if(seen, [](const Tone& t) { return t.pause; });
+  }
   for (std::size_t i = 0; i < expected.size() || i < seen.size(); ++i) {
     if (i < expected.size() && i < seen.size() && sameTone(expected[i], seen[i], tolerance)) continue;
-    return "tone " + std::to_string(i + 1) + ": expected '" + tonesText(expected) + "', seen '" + tonesText(seen) +
-           "'";
+    return "tone " + std::to_string(i + 1) + ": expected '" + tonesText(expected) + "', seen '" + tonesText(seen) + "'";
   }
   return "";
 }
@@ -113,7 +127,19 @@ bool atPlayAgain(const VideoMemory& video) { return rowBytes(video, 23, 9, 24) =
 // (the last one stays), and is noted for the wait it comes before.
 class RecordingConsole : public VirtualConsole {
  public:
-  explicit RecordingConsole(std::vector<std::string> clock) : clock_(std::move(clock)) {}
+  explicit RecordingConsole(std::vector<std::string> clock) : clock_(std::move(clock)) {
+    onSound = [this](VirtualConsole& con, const SoundEvent& sound) {
+      takePauses(con);
+      tones.push_back(sound.kind == SoundEvent::Kind::Beep ? Tone{800, 0.25 * kTicksPerSecond, true}
+                                                           : Tone{sound.hz, static_cast<double>(sound.ticks)});
+    };
+  }
+  // The tones and pauses since the last call.
+  std::vector<Tone> takeTones() {
+    takePauses(*this);
+    clearSounds();
+    return std::exchange(tones, {});
+  }
   std::string timeOfDay() override {
     const std::string time = clock_.empty() ? "12:00:00" : clock_[std::min(reads_, clock_.size() - 1)];
     ++reads_;
@@ -121,23 +147,20 @@ class RecordingConsole : public VirtualConsole {
     return time;
   }
   std::vector<std::string> readsSinceWait;
+  std::vector<Tone> tones;
 
  private:
+  void takePauses(VirtualConsole& con) {
+    for (; pausesTaken_ < con.pauses().size(); ++pausesTaken_) {
+      tones.push_back(Tone{0, static_cast<double>(con.pauses()[pausesTaken_]), false, true});
+    }
+  }
+  std::size_t pausesTaken_ = 0;
   std::vector<std::string> clock_;
   std::size_t reads_ = 0;
 };
 
 struct KeysRanOut {};
-
-std::vector<Tone> takeTones(VirtualConsole& console) {
-  std::vector<Tone> tones;
-  for (const SoundEvent& sound : console.sounds()) {
-    tones.push_back(sound.kind == SoundEvent::Kind::Beep ? Tone{800, 0.25 * kTicksPerSecond, true}
-                                                         : Tone{sound.hz, static_cast<double>(sound.ticks)});
-  }
-  console.clearSounds();
-  return tones;
-}
 
 }  // namespace
 
@@ -182,8 +205,18 @@ std::optional<std::string> keyFromName(const std::string& name) {
 }
 
 std::string tonesText(const std::vector<Tone>& tones) {
+  const auto item = [](const Tone& tone) {
+    if (tone.pause) return "pause:" + tickText(tone.ticks);
+    return tone.beep ? std::string("beep") : std::to_string(tone.hz) + "/" + tickText(tone.ticks);
+  };
+  // A run of the same item is written once with its count: "pause:40*90".
   std::string text = "tones";
-  for (const Tone& tone : tones) text += tone.beep ? " beep" : " " + std::to_string(tone.hz) + "/" + tickText(tone.ticks);
+  for (std::size_t i = 0; i < tones.size();) {
+    std::size_t run = 1;
+    while (i + run < tones.size() && tones[i + run] == tones[i]) ++run;
+    text += " " + item(tones[i]) + (run > 1 ? "*" + std::to_string(run) : "");
+    i += run;
+  }
   return text;
 }
 
@@ -252,8 +285,8 @@ std::optional<Recording> parse(std::string_view text, std::string& problem) {
       if (!tones) return fail("a tone is not HZ/TICKS");
       (ended ? recording.finalTones : recording.waits.back().tones) = std::move(*tones);
     } else if (items[0] == "vorlane-screen" && !ended && !recording.waits.empty()) {
-      const int count = screenTextLines(items.size() > 1 && items[1] == "graphics" ? ScreenMode::Graphics
-                                                                                   : ScreenMode::Text);
+      const int count =
+          screenTextLines(items.size() > 1 && items[1] == "graphics" ? ScreenMode::Graphics : ScreenMode::Text);
       if (at + count > lines.size()) return fail("the screen is cut short");
       std::string screen;
       for (int i = 0; i < count; ++i) screen += lines[at + i] + "\n";
@@ -291,7 +324,8 @@ std::optional<Recording> readFile(const std::string& path, std::string& problem)
 }
 
 Recording playOnVirtualConsole(const std::vector<std::string>& options, const std::vector<std::string>& clock,
-                               const std::vector<std::string>& keyNames) {
+                               const std::vector<std::string>& keyNames,
+                               const std::function<void(const VideoMemory&)>& atWait) {
   Recording recording;
   recording.options = options;
   RecordingConsole console(clock);
@@ -306,8 +340,9 @@ Recording playOnVirtualConsole(const std::vector<std::string>& options, const st
     // The program waits for a key: what it shows and sounded until now.
     Wait wait;
     wait.clockReads = std::exchange(console.readsSinceWait, {});
-    wait.tones = takeTones(con);
+    wait.tones = console.takeTones();
     wait.screen = vorlane::toText(con.video());
+    if (atWait) atWait(con.video());
     if (playing && atPlayAgain(con.video())) playing = false;
     if (!playing && next < keyNames.size() && keyNames[next] == "play") {
       playing = true;
@@ -332,34 +367,35 @@ Recording playOnVirtualConsole(const std::vector<std::string>& options, const st
   } catch (const ProgramEnded& ended) {
     recording.ending = ended.companion.empty() ? "-" : ended.companion;
     recording.finalClockReads = std::exchange(console.readsSinceWait, {});
-    recording.finalTones = takeTones(console);
+    recording.finalTones = console.takeTones();
   } catch (const KeysRanOut&) {
   }
   return recording;
 }
 
-std::string firstDifference(const Recording& expected, const Recording& seen, double tickTolerance) {
+std::string firstDifference(const Recording& expected, const Recording& seen, double tickTolerance, bool withPauses) {
   for (std::size_t i = 0; i < expected.waits.size(); ++i) {
     const std::string name = "wait " + std::to_string(i + 1) +
                              (i == 0 ? std::string(" (the first)") : " (after key " + expected.waits[i - 1].key + ")");
     if (i >= seen.waits.size()) {
-      return name + ": never came; the replay " +
-             (seen.ending.empty() ? "stopped" : "ended (" + seen.ending + ")") + " after " +
-             std::to_string(seen.waits.size()) + " waits";
+      return name + ": never came; the replay " + (seen.ending.empty() ? "stopped" : "ended (" + seen.ending + ")") +
+             " after " + std::to_string(seen.waits.size()) + " waits";
     }
     const Wait& want = expected.waits[i];
     const Wait& got = seen.waits[i];
     const std::string screen = vorlane::firstDifference(want.screen, got.screen);
     if (!screen.empty()) return name + ": the screen: " + screen;
-    const std::string tones = toneDifference(want.tones, got.tones, tickTolerance);
+    const std::string tones = toneDifference(want.tones, got.tones, tickTolerance, withPauses);
     if (!tones.empty()) return name + ": " + tones;
   }
   if (seen.waits.size() > expected.waits.size()) {
-    return "wait " + std::to_string(expected.waits.size() + 1) + ": the replay waited for a key where the program "
-           "should have ended (" + expected.ending + ")";
+    return "wait " + std::to_string(expected.waits.size() + 1) +
+           ": the replay waited for a key where the program "
+           "should have ended (" +
+           expected.ending + ")";
   }
   if (seen.ending != expected.ending) return "the end: expected '" + expected.ending + "', seen '" + seen.ending + "'";
-  const std::string tones = toneDifference(expected.finalTones, seen.finalTones, tickTolerance);
+  const std::string tones = toneDifference(expected.finalTones, seen.finalTones, tickTolerance, withPauses);
   if (!tones.empty()) return "the end: " + tones;
   return "";
 }

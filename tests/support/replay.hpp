@@ -6,7 +6,8 @@
 //   options --mono                  the program's options, when it has any
 //   wait 1                          each time the program waits for a key:
 //   clock 10:00:07                    the time of day read since the last wait (the shuffle)
-//   tones 523/2 32767/1 beep          the tones sounded since the last wait (Hz/clock ticks)
+//   tones 523/2 32767/1 pause:40 beep the tones sounded since the last wait (Hz/clock ticks),
+//                                     and the program's pauses between them
 //   vorlane-screen text ...           the screen (platform/screen_text.hpp)
 //   key Space                         the key typed there
 //   wait 2
@@ -15,17 +16,22 @@
 //   tones ...                       (and what it sounded and read after the last key)
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/video_memory.hpp"
+
 namespace vorlane::replay {
 
+// A tone, the beep, or a pause of the program between them (written "pause:MS").
 struct Tone {
   int hz = 0;
-  double ticks = 0;
+  double ticks = 0;   // a pause: milliseconds
   bool beep = false;  // the speaker's beep, 800 Hz for a quarter of a second
+  bool pause = false;
   friend bool operator==(const Tone&, const Tone&) = default;
 };
 
@@ -65,13 +71,17 @@ std::optional<Recording> readFile(const std::string& path, std::string& problem)
 // A game played on the virtual console with these options and clock. `keys` are key names;
 // the word "play" among them stands for a player who makes the best move there is until the
 // game asks "PLAY AGAIN?". The recording ends when the program ends or the keys run out.
+// `atWait` sees the video memory at each wait.
 Recording playOnVirtualConsole(const std::vector<std::string>& options, const std::vector<std::string>& clock,
-                               const std::vector<std::string>& keys);
+                               const std::vector<std::string>& keys,
+                               const std::function<void(const VideoMemory&)>& atWait = {});
 
 // How a front-end's replay differs from the recording: "" when it does not, else the first
 // wait that differs and how (its screen's first differing row and column, expected and seen;
-// or its tones). Tone lengths may differ by `tickTolerance` ticks.
-std::string firstDifference(const Recording& expected, const Recording& seen, double tickTolerance = 1e-3);
+// or its tones). Tone lengths may differ by `tickTolerance` ticks; pauses count only when
+// `withPauses` (a front-end that reports only its tones has none).
+std::string firstDifference(const Recording& expected, const Recording& seen, double tickTolerance = 1e-3,
+                            bool withPauses = false);
 
 // The tones as a recording writes them.
 std::string tonesText(const std::vector<Tone>& tones);
