@@ -2,23 +2,18 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
-#include <system_error>
 
 #include "platform/audio/speaker.hpp"
 #include "platform/ending_signals.hpp"
-#include "platform/sdl/quiet_standard_error.hpp"
 #include "platform/sdl/sdl_library.hpp"
 #include "platform/window/frame_dump.hpp"
 #include "platform/window/sdl_keys.hpp"
+#include "platform/window/sdl_video.hpp"
+#include "platform/window/window_signals.hpp"
 #include "platform/window/x11_display.hpp"
 
 namespace vorlane {
@@ -29,92 +24,15 @@ constexpr int kBlinkMs = 229;
 
 std::uint64_t nowMs() { return SDL_GetTicks64(); }
 
-// Every signal that would end the process ends the game in order instead, with status
-// 128 + n as in the terminal. SDL's own handling of SIGINT and SIGTERM (a quit event, which
-// alone would read as a closed window) is set aside while the window is open.
-volatile std::sig_atomic_t gQuitSignal = 0;
-
-// SDL's wait for an event sleeps through signals, so an ending signal is also passed down a
-// pipe to a thread of the window's own, which wakes the wait with an event.
-int gSignalWakeWrite = -1;
-
-// Wakes the wait for an event, from a signal handler or Xlib's error handler.
-void wakeTheWait() {
-  if (gSignalWakeWrite >= 0) {
-    const int saved = errno;
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = write(gSignalWakeWrite, &byte, 1);
-    errno = saved;
-  }
-}
-
-extern "C" void onEndingSignal(int signal) {
-  gQuitSignal = signal;
-  wakeTheWait();
-}
-
-// SDL keeps state of its own (hints, the event queue) until SDL_Quit: the last subsystem
-// to go frees it, so nothing of SDL outlives the window.
-void quitVideo() {
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  if (SDL_WasInit(0) == 0) SDL_Quit();
-}
-
 }  // namespace
 
 WindowConsole::WindowConsole(const FrontEndOptions& options)
     : options_(options), stretch_(frame::verticalStretch(options.aspect, options.narrowGlyphs)) {
   setMonochrome(options.monochrome);
   if (std::string reason; !sdl::load(reason)) throw NoDisplay("no window can be opened: " + reason);
-  // The picture is drawn into the window's own surface by whole-pixel copies: no 3D driver
-  // is woken for a blinking cursor, and only the cursor's cell is sent when it blinks.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // Left to itself SDL falls back to an invisible off-screen display, and the game would run
-  // where nobody sees it; it also tries a Wayland display that was never named, whose library
-  // then complains on stderr. Only the displays the environment names are tried, or without
-  // a desktop the console's own. A variable set but empty names nothing, as if unset.
-  const auto named = [](const char* variable) -> const char* {
-    const char* value = std::getenv(variable);
-    return value != nullptr && *value != 0 ? value : nullptr;
-  };
-  const bool driverChosen = named("SDL_VIDEODRIVER") != nullptr;
-  const char* x11Display = named("DISPLAY");
-  const char* waylandDisplay = named("WAYLAND_DISPLAY");
-  const bool desktop = x11Display != nullptr || waylandDisplay != nullptr;
-  if (!driverChosen) {
-    std::string drivers = "KMSDRM";
-    if (desktop) drivers = waylandDisplay == nullptr ? "x11" : x11Display == nullptr ? "wayland" : "wayland,x11";
-    // Over an empty SDL_VIDEODRIVER too, which SDL would read as "try every driver".
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
-  }
-  if (x11Display != nullptr) window::ignoreLateWakeUps();
-  bool started = false;
-  {
-    // A display that cannot be reached is said in the game's own line below.
-    sdl::QuietStandardError quiet;
-    started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  }
-  if (!started) {
-    std::string reason = "DISPLAY is not set";
-    if (driverChosen) {
-      reason = SDL_GetError();
-    } else if (desktop) {
-      reason = "cannot reach the display";
-      if (waylandDisplay != nullptr) reason += std::string(" WAYLAND_DISPLAY=") + waylandDisplay;
-      if (x11Display != nullptr)
-        reason += std::string(waylandDisplay != nullptr ? " or" : "") + " DISPLAY=" + x11Display;
-    }
-    throw NoDisplay("no display to open a window on (" + reason + ")");
-  }
-  gQuitSignal = 0;
-  signals::catchEnding(onEndingSignal, nullptr);
+  const window::Video video = window::startVideo();
+  signals_.emplace();
   window::endLikeAVanishedTerminalWhenTheDisplayDies();
-  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-  if (!driverChosen && (driver == "offscreen" || driver == "dummy")) {
-    signals::restoreEnding();
-    quitVideo();
-    throw NoDisplay("no display to open a window on (SDL found only its " + driver + " driver)");
-  }
   const frame::Size frame{frame::frameWidth(options_.narrowGlyphs), frame::kFrameHeight};
   SDL_Rect usable{0, 0, frame.width, frame.height};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
@@ -124,8 +42,8 @@ WindowConsole::WindowConsole(const FrontEndOptions& options)
   if (window_ == nullptr || SDL_GetWindowSurface(window_) == nullptr) {
     const std::string reason = SDL_GetError();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    signals::restoreEnding();
-    quitVideo();
+    signals_.reset();
+    window::quitVideo();
     throw NoDisplay("no window could be opened (" + reason + ")");
   }
   usable_ = {usable.w, usable.h};
@@ -138,13 +56,13 @@ WindowConsole::WindowConsole(const FrontEndOptions& options)
   dumpPrefix_ = window::frameDumpPrefix();
   speaker_ = std::make_unique<Speaker>();
   blinkEpochMs_ = nowMs();
-  startSignalWaker();
-  if (SDL_SysWMinfo info{}; x11Display != nullptr) {
+  signals_->startWaker();
+  if (SDL_SysWMinfo info{}; video.onX11) {
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
       x11Display_ = info.info.x11.display;
       x11Window_ = info.info.x11.window;
-      window::watchWindow(x11Window_, wakeTheWait);
+      window::watchWindow(x11Window_, window::WindowSignals::wake);
     }
   }
 }
@@ -154,45 +72,9 @@ WindowConsole::~WindowConsole() {
   SDL_FreeSurface(canvas_);
   SDL_StopTextInput();
   SDL_DestroyWindow(window_);
-  signals::restoreEnding();
-  stopSignalWaker();
-  quitVideo();
+  signals_.reset();  // before SDL goes: it puts back the handling it found
+  window::quitVideo();
   window::stopWatchingWindow();
-}
-
-void WindowConsole::startSignalWaker() {
-  int wake[2];
-  if (pipe2(wake, O_CLOEXEC) != 0) return;
-  try {
-    signalWaker_ = std::thread([wakeRead = wake[0]] {
-      char byte = 0;
-      for (;;) {
-        const ssize_t got = read(wakeRead, &byte, 1);
-        if (got < 0 && errno == EINTR) continue;
-        if (got != 1) break;  // the pipe closed: the window is going
-        SDL_Event event{};
-        event.type = SDL_USEREVENT;
-        SDL_PushEvent(&event);
-      }
-      ::close(wakeRead);
-      SDL_TLSCleanup();
-    });
-  } catch (const std::system_error&) {
-    // Without the thread the key waits wake now and then to look for signals.
-    ::close(wake[0]);
-    ::close(wake[1]);
-    return;
-  }
-  signalWakeWrite_ = wake[1];
-  gSignalWakeWrite = wake[1];
-}
-
-void WindowConsole::stopSignalWaker() {
-  if (!signalWaker_.joinable()) return;
-  if (gSignalWakeWrite == signalWakeWrite_) gSignalWakeWrite = -1;
-  ::close(signalWakeWrite_);
-  signalWakeWrite_ = -1;
-  signalWaker_.join();
 }
 
 void WindowConsole::fitFrameOnDisplay(bool lastChance) {
@@ -292,7 +174,9 @@ void WindowConsole::handleEvent(const SDL_Event& event) {
 }
 
 void WindowConsole::serviceSignals() {
-  if (gQuitSignal != 0) throw WindowClosed{signals::exitStatusFor(gQuitSignal)};
+  if (const int signal = window::WindowSignals::caught(); signal != 0) {
+    throw WindowClosed{signals::exitStatusFor(signal)};
+  }
   if (window::windowDestroyed()) throw WindowClosed{};
 }
 
@@ -443,7 +327,7 @@ void WindowConsole::waitForInput(int timeoutMs) {
 void WindowConsole::waitForKeyEvent() {
   SDL_Event event;
   const bool blinking = video().mode() == ScreenMode::Text && video().cursorVisible();
-  const int limitMs = blinking ? msUntilBlink() : signalWaker_.joinable() ? -1 : kIdleWaitMs;
+  const int limitMs = blinking ? msUntilBlink() : signals_->wakerRunning() ? -1 : kIdleWaitMs;
   if ((limitMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, limitMs)) != 0) {
     handleEvent(event);
     pumpEvents();

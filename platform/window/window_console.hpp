@@ -6,14 +6,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 
 #include "platform/console.hpp"
 #include "platform/frame_renderer.hpp"
 #include "platform/frame_scale.hpp"
 #include "platform/front_end.hpp"
 #include "platform/window/window.hpp"
+#include "platform/window/window_signals.hpp"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -61,10 +62,6 @@ class WindowConsole : public Console {
   void waitForEvent(int ms);
   // Waits for one event with no time limit but the cursor's next blink.
   void waitForKeyEvent();
-  // The thread that wakes a wait for an event when a signal comes; without it (no thread
-  // could be started) the key waits wake now and then.
-  void startSignalWaker();
-  void stopSignalWaker();
   // Redraws the window when the screen, the cursor phase or the window itself changed.
   void presentIfNeeded();
   void present(bool screenChanged, bool cursorOn);
@@ -93,8 +90,7 @@ class WindowConsole : public Console {
   void* x11Display_ = nullptr;
   unsigned long x11Window_ = 0;
   std::unique_ptr<Speaker> speaker_;
-  std::thread signalWaker_;
-  int signalWakeWrite_ = -1;
+  std::optional<window::WindowSignals> signals_;  // while SDL's video runs
   frame::Frame frame_;
   frame::RenderedScreen rendered_;
   frame::Placement placement_;
