@@ -21,6 +21,9 @@ inline constexpr int kGraphicsZoom = 2;
 // The underline cursor covers these scan lines of its cell, as the VGA text mode sets it.
 inline constexpr int kCursorFirstLine = 13;
 inline constexpr int kCursorLastLine = 14;
+// Each phase of its blink, shown then hidden, as the VGA shows it (16 frames at 70 Hz): the
+// window blinks it and the web page is handed it.
+inline constexpr int kCursorBlinkMs = 229;
 
 struct RenderOptions {
   bool narrowGlyphs = false;  // 8x16 glyphs (640 wide) instead of 9x16 (720 wide)

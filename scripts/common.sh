@@ -127,10 +127,13 @@ vorlane_install_node_packages() {
   npm ci --no-audit --no-fund --loglevel=error || { echo "error: npm could not install the test packages" >&2; exit 1; }
 }
 
-# Configures (once) and builds the web page into build-web/ with the web preset.
+# Configures (once) and builds the web page with the web preset: the build in build-wasm/,
+# the site alone in build-web/ (a build-web/ that still holds a build of its own is from an
+# earlier layout and is made anew).
 vorlane_build_web() {
   cd "$vorlane_root" || exit 1
-  if [ ! -f build-web/build.ninja ]; then
+  [ -f build-web/CMakeCache.txt ] && rm -rf build-web
+  if [ ! -f build-wasm/build.ninja ]; then
     cmake --preset web >/dev/null || { echo "error: cmake could not configure the web build" >&2; exit 1; }
   fi
   cmake --build --preset web "$@" || { echo "error: the web build failed" >&2; exit 1; }

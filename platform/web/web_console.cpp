@@ -12,7 +12,7 @@
 namespace vorlane {
 namespace {
 
-// The page's side of each operation is in web_page.js.
+// The page's side of each operation is in its scripts (page_*.js), under vorlanePage.
 EM_JS(void, pagePresent,
       (const std::uint32_t* pixels, int width, int height, std::uint32_t border, int cursorShown, int cursorX,
        int cursorY, int cursorWidth, int cursorHeight, std::uint32_t cursorColour),
@@ -27,8 +27,9 @@ EM_ASYNC_JS(void, pageWaitForInput, (int ms), { await vorlanePage.waitForInput(m
 EM_ASYNC_JS(void, pageSleep, (int ms), { await vorlanePage.sleep(ms); });
 EM_ASYNC_JS(void, pagePlayTone, (int hz, double seconds), { await vorlanePage.playTone(hz, seconds); });
 EM_JS(void, pageProgramEnded, (), { vorlanePage.programEnded(); });
-EM_JS(void, pageSetVoice, (double level, double rampSeconds, double highPassHz, double lowPassHz),
-      { vorlanePage.setVoice(level, rampSeconds, highPassHz, lowPassHz); });
+EM_JS(void, pageSetVoice, (int rate, double level, double rampSeconds, double highPassA, double lowPassB),
+      { vorlanePage.setVoice(rate, level, rampSeconds, highPassA, lowPassB); });
+EM_JS(void, pageSetTiming, (int cursorBlinkMs), { vorlanePage.screen.setTiming(cursorBlinkMs); });
 
 // The page hands its keys to the one console of the program.
 WebConsole* gConsole = nullptr;
@@ -38,7 +39,12 @@ WebConsole* gConsole = nullptr;
 WebConsole::WebConsole(const FrontEndOptions& options) : options_(options) {
   setMonochrome(options.monochrome);
   gConsole = this;
-  pageSetVoice(voice::kLevel, voice::kRampSeconds, voice::kHighPassHz, voice::kLowPassHz);
+  // The page sounds the speaker's own voice at the voice's own rate: the filters' coefficients
+  // are computed here, once, as the desktop's speaker computes them.
+  pageSetVoice(voice::kSampleRate, voice::kLevel, voice::kRampSeconds,
+               voice::highPassCoefficient(voice::kHighPassHz, voice::kSampleRate),
+               voice::lowPassCoefficient(voice::kLowPassHz, voice::kSampleRate));
+  pageSetTiming(frame::kCursorBlinkMs);
 }
 
 bool WebConsole::namedKey(std::string_view name, bool shift) {

@@ -19,8 +19,7 @@
 namespace vorlane {
 namespace {
 
-// Each phase of the text cursor's blink, as the VGA shows it (16 frames at 70 Hz).
-constexpr int kBlinkMs = 229;
+constexpr int kBlinkMs = frame::kCursorBlinkMs;
 
 std::uint64_t nowMs() { return SDL_GetTicks64(); }
 

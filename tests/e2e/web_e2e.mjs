@@ -1,14 +1,15 @@
 #!/usr/bin/env node
 // End-to-end tests of the web page in headless chromium, driven by Playwright as a player
-// would drive it: keys on the keyboard, taps on the on-screen keys. The page's three files
-// are copied into an empty folder and served from there on 127.0.0.1 (a free port), so the
-// folder is shown to be the whole site.
+// would drive it: keys on the keyboard, taps on the on-screen keys and on the columns, the
+// page's controls. The built site folder is copied into an empty folder and served from there
+// on 127.0.0.1 (a free port): it must hold exactly the files its service worker names, so the
+// folder is shown to be the whole site and nothing else.
 //
 // The page tells the test what it does (window.vorlane): whether the program waits for a
-// key, the tones it scheduled on WebAudio, when its first frame showed, and its screen as
-// text (character, foreground, background per cell). The canvas is compared pixel for pixel
-// with the frame that the shared renderer draws natively for that same screen
-// (vorlane_web_reference).
+// key, the tones it scheduled on WebAudio, when its first frame showed, where the canvas lies,
+// and its screen as text (character, foreground, background per cell). The canvas is compared
+// pixel for pixel with the frame that the shared renderer draws natively for that same screen,
+// and its place with what the shared scale rule gives (both through vorlane_web_reference).
 //
 //   node web_e2e.mjs SITE_DIR REFERENCE_TOOL CASE [SCREENSHOT_DIR]
 //
@@ -18,12 +19,13 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 
 import { parseScreenText } from './screen_text.mjs';
 
 const kSkip = 77;
-const kSiteFiles = ['index.html', 'vorlane.js', 'vorlane.wasm'];
-const kTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const kTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
 // The flags of a quiet, offline headless chromium; Playwright adds --no-sandbox itself.
 const kChromiumFlags = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync'];
@@ -66,6 +68,14 @@ function findChromium() {
   return null;
 }
 
+// The files the site's service worker keeps: every file of the site but itself.
+function siteFiles(dir) {
+  const worker = fs.readFileSync(path.join(dir, 'service_worker.js'), 'utf8');
+  const list = /const kFiles = \[([^\]]*)\]/.exec(worker);
+  check(list, 'the service worker names no files');
+  return [...list[1].matchAll(/'([^']+)'/g)].map((match) => match[1]);
+}
+
 // Serves the files of `dir` on 127.0.0.1 at a port the system picks.
 async function serve(dir) {
   const server = http.createServer((request, response) => {
@@ -85,6 +95,20 @@ async function serve(dir) {
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return { server, url: `http://127.0.0.1:${server.address().port}/` };
+}
+
+// A copy of the site, changed by `change(dir)`, served for the length of `body(url)`.
+async function withSiteCopy(site, change, body) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vorlane-site-copy-'));
+  for (const file of fs.readdirSync(site)) fs.copyFileSync(path.join(site, file), path.join(dir, file));
+  change(dir);
+  const { server, url } = await serve(dir);
+  try {
+    await body(url, dir);
+  } finally {
+    server.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
 }
 
 // ---- The screen as the page reports it ---------------------------------------------------
@@ -175,22 +199,31 @@ class Player {
     return this.untilWaiting(before);
   }
 
-  async tones() {
-    return this.probe('tones');
+  // How many tones the page has scheduled so far, and the tones scheduled since such a mark
+  // (the page keeps only its latest tones).
+  async toneMark() {
+    return this.probe('toneCount');
   }
 
-  // The canvas as 0xRRGGBB pixels.
+  async tonesSince(mark) {
+    return this.page.evaluate((since) => {
+      const { tones, toneCount } = window.vorlane;
+      return tones.slice(Math.max(0, tones.length - (toneCount - since)));
+    }, mark);
+  }
+
+  // The canvas as 0xRRGGBB pixels, and the blinking cursor where it showed at that moment.
   async canvasPixels() {
-    const { width, height, data } = await this.page.evaluate(() => {
+    const { width, height, data, cursor } = await this.page.evaluate(() => {
       const canvas = document.getElementById('screen');
       const image = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
-      return { width: image.width, height: image.height, data: Array.from(image.data) };
+      return { width: image.width, height: image.height, data: Array.from(image.data), cursor: window.vorlane.cursor };
     });
     const pixels = new Uint32Array(width * height);
     for (let i = 0; i < pixels.length; ++i) {
       pixels[i] = (data[4 * i] << 16) | (data[4 * i + 1] << 8) | data[4 * i + 2];
     }
-    return { width, height, at: (x, y) => pixels[y * width + x] };
+    return { width, height, cursor, at: (x, y) => pixels[y * width + x] };
   }
 
   // The shared renderer's frame for the screen the page reports now.
@@ -248,8 +281,9 @@ async function withPage(chromium, site, options, body) {
   const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'vorlane-web-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: options.executablePath, headless: true, args: kChromiumFlags,
-    viewport: options.viewport || { width: 1280, height: 800 }, deviceScaleFactor: options.deviceScaleFactor || 1,
+    viewport: options.viewport || { width: 1600, height: 1000 }, deviceScaleFactor: options.deviceScaleFactor || 1,
     isMobile: options.isMobile || false, hasTouch: options.hasTouch || false,
+    javaScriptEnabled: options.javaScriptEnabled !== false,
   });
   const errors = [];
   try {
@@ -278,8 +312,9 @@ async function withPage(chromium, site, options, body) {
       await page.goto(site);
       await page.waitForFunction(() => window.vorlane && window.vorlane.firstFrameMs !== null, null, { timeout: 30000 });
     };
+    player.errors = errors;
     await body(player);
-    check(errors.length === 0, `the page reported errors: ${errors.join('; ')}`);
+    if (!options.errorsExpected) check(errors.length === 0, `the page reported errors: ${errors.join('; ')}`);
   } finally {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });
@@ -341,13 +376,13 @@ async function caseGame(chromium, site, options) {
     }
     const target = [1, 2, 3, 4].find((c) => removable(cols, c));
     screen = await pointTo(player, screen, target);
-    const toneCount = (await player.tones()).length;
+    const toneCount = await player.toneMark();
     const left = cols[target - 1].length - 1;
     screen = await player.press('ArrowDown');
     const after = columns(screen);
     check(after[target - 1].length === left, `Down did not remove ${cols[target - 1].at(-1).label} of column ${target}`);
     // The removal's four falling tones, then the card cue when a card is left to draw.
-    const tones = (await player.tones()).slice(toneCount);
+    const tones = await player.tonesSince(toneCount);
     const expected = [500, 400, 300, 200].concat(left > 0 ? [44, 48] : []);
     check(JSON.stringify(tones.map((t) => t.hz)) === JSON.stringify(expected),
       `the removal scheduled ${tones.map((t) => t.hz).join(', ')} Hz instead of ${expected.join(', ')}`);
@@ -370,10 +405,10 @@ async function caseGame(chromium, site, options) {
     }
     const kept = unremovable();
     screen = await pointTo(player, screen, kept);
-    let toneMark = (await player.tones()).length;
+    let toneMark = await player.toneMark();
     screen = await player.press('ArrowDown');
     check(JSON.stringify(columns(screen)) === JSON.stringify(cols), `Down removed ${cols[kept - 1].at(-1).label}, which no card outranks`);
-    check((await player.tones()).length === toneMark, 'a refused removal sounded');
+    check((await player.toneMark()) === toneMark, 'a refused removal sounded');
 
     // A refused move: Up on a card alone in its column (or with no column free) shows
     // ILLEGAL MOVE with the beep, then the board as it was.
@@ -381,7 +416,7 @@ async function caseGame(chromium, site, options) {
     const refused = [1, 2, 3, 4].find((c) => cols[c - 1].length === 1 || (noneFree && cols[c - 1].length > 0));
     check(refused !== undefined, 'no card that may not move up');
     screen = await pointTo(player, screen, refused);
-    toneMark = (await player.tones()).length;
+    toneMark = await player.toneMark();
     const waits = await player.probe('keyWaits');
     await player.page.keyboard.press('ArrowUp');
     // The message stays up for a second, while the program pauses.
@@ -391,7 +426,7 @@ async function caseGame(chromium, site, options) {
     screen = await player.untilWaiting(waits);
     check(!screen.has('ILLEGAL MOVE'), 'ILLEGAL MOVE stayed on the board');
     check(JSON.stringify(columns(screen)) === JSON.stringify(cols), 'a refused move changed the board');
-    const beep = (await player.tones()).slice(toneMark);
+    const beep = await player.tonesSince(toneMark);
     check(beep.length === 1 && beep[0].hz === 800 && Math.abs(beep[0].seconds - 0.25) < 1e-3,
       `the refusal sounded ${JSON.stringify(beep)} instead of one beep of 800 Hz`);
 
@@ -415,7 +450,6 @@ async function caseGame(chromium, site, options) {
     compareRect(canvas, reference, { name: 'the frame', x: 0, y: 0, width: canvas.width, height: canvas.height });
     const letterbox = await player.page.evaluate(() => getComputedStyle(document.documentElement).backgroundColor);
     check(letterbox === 'rgb(0, 0, 170)', `the page around the screen is ${letterbox}, not the blue border`);
-    if (options.screenshots) await player.page.screenshot({ path: path.join(options.screenshots, 'web-desktop.png') });
     check(!(await player.page.isVisible('#touch-keys')), 'the on-screen keys show where there is a keyboard');
 
     // Q ends the game; N at the question ends the program, and the page says so.
@@ -437,10 +471,162 @@ async function caseGame(chromium, site, options) {
   });
 }
 
-// A phone: the on-screen keys show, and a tap on Enter deals a row.
-async function caseTouch(chromium, site, options) {
-  const phone = { ...options, viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
-    hasTouch: true };
+// ---- Where the picture lies ------------------------------------------------------------------
+// What the shared scale rule gives for an area of device pixels.
+function rulePlacement(reference, areaWidth, areaHeight, frameWidth, frameHeight, fullScreen) {
+  const out = execFileSync(reference, ['place', areaWidth, areaHeight, frameWidth, frameHeight, fullScreen ? 1 : 0]
+    .map(String), { encoding: 'utf8' });
+  const [x, y, width, height, whole] = out.trim().split(' ').map(Number);
+  return { x, y, width, height, whole };
+}
+
+// The canvas as laid out in device pixels, and what the rule gives for the space it has: the
+// stage beside the keys and controls, or, upright, the whole width of the page at its top.
+async function placementCheck(player, label) {
+  const seen = await player.page.evaluate(() => {
+    const ratio = window.devicePixelRatio;
+    const stage = document.getElementById('stage').getBoundingClientRect();
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    const bar = document.getElementById('bar').getBoundingClientRect();
+    return { ratio, stage: { x: stage.x, y: stage.y, width: stage.width, height: stage.height },
+      box: { x: box.x, y: box.y, width: box.width, height: box.height }, bitmap: [canvas.width, canvas.height],
+      upright: window.innerHeight > window.innerWidth, innerHeight: window.innerHeight,
+      fullScreen: document.fullscreenElement != null, barTop: bar.top, barHeight: bar.height,
+      rendering: getComputedStyle(canvas).imageRendering, frame: [window.vorlane.placement ? 736 : 0, 416] };
+  });
+  const { ratio } = seen;
+  const areaWidth = Math.floor(seen.stage.width * ratio);
+  const areaHeight = Math.floor((seen.upright ? seen.innerHeight : seen.stage.height) * ratio);
+  const want = rulePlacement(player.reference, areaWidth, areaHeight, 736, 416, seen.fullScreen);
+  if (seen.upright) want.y = 0;
+  const got = { x: (seen.box.x - seen.stage.x) * ratio, y: (seen.box.y - seen.stage.y) * ratio,
+    width: seen.box.width * ratio, height: seen.box.height * ratio };
+  for (const side of ['x', 'y', 'width', 'height']) {
+    check(Math.abs(got[side] - want[side]) <= 1, `${label}: the canvas's ${side} is ${got[side].toFixed(1)} device ` +
+      `pixels, the scale rule gives ${want[side]} (area ${areaWidth}x${areaHeight})`);
+  }
+  // A whole multiple shows the frame itself, enlarged without smoothing; the sharp scale is
+  // drawn at device pixels.
+  if (want.whole > 0) {
+    check(seen.bitmap[0] === 736 && seen.bitmap[1] === 416 && seen.rendering === 'pixelated',
+      `${label}: at ${want.whole}x the canvas is ${seen.bitmap.join('x')} drawn ${seen.rendering}`);
+  } else {
+    check(Math.abs(seen.bitmap[0] - want.width) <= 1 && Math.abs(seen.bitmap[1] - want.height) <= 1,
+      `${label}: the sharp scale's canvas is ${seen.bitmap.join('x')}, not ${want.width}x${want.height}`);
+  }
+  // The picture lies whole inside the page.
+  check(seen.box.x >= -0.5 && seen.box.y >= -0.5 && seen.box.x + seen.box.width <= seen.stage.x + seen.stage.width + 0.5,
+    `${label}: the canvas is cut off`);
+  return { ...seen, want };
+}
+
+// The canvas at a whole multiple against the shared renderer, pixel for pixel.
+async function framesEqual(player, label) {
+  const screen = await player.screen();
+  const canvas = await player.canvasPixels();
+  const reference = player.referenceFrame(screen);
+  check(canvas.width === reference.width && canvas.height === reference.height, `${label}: the canvas is ` +
+    `${canvas.width}x${canvas.height}, the frame ${reference.width}x${reference.height}`);
+  // The blinking cursor, where it shows, is the page's; the rest is the renderer's frame.
+  const { cursor } = canvas;
+  const inCursor = (x, y) => cursor && x >= cursor.x && x < cursor.x + cursor.width && y >= cursor.y &&
+    y < cursor.y + cursor.height;
+  const masked = { ...canvas, at: (x, y) => (inCursor(x, y) ? reference.at(x, y) : canvas.at(x, y)) };
+  compareRect(masked, reference, { name: `${label}: the frame`, x: 0, y: 0, width: canvas.width, height: canvas.height });
+}
+
+// The picture at each size of screen: where the scale rule puts it, sharp and whole. The
+// desktop sizes with the bad ones (tiny, pixel ratios of 0.5 and 4, a hundred resizes), or
+// with `phones` the upright phone's layout and hint, the turned phone's one line of keys and
+// a tablet.
+async function caseScale(chromium, site, options, group) {
+  const screens = [
+    { name: 'laptop 1366x768', viewport: { width: 1366, height: 768 }, ratio: 1 },
+    { name: 'monitor 1920x1080', viewport: { width: 1920, height: 1080 }, ratio: 1 },
+    { name: 'monitor 1920x1080 at ratio 2', viewport: { width: 1920, height: 1080 }, ratio: 2 },
+    { name: 'upright phone', viewport: { width: 390, height: 844 }, ratio: 3, phone: true },
+    { name: 'turned phone', viewport: { width: 844, height: 390 }, ratio: 3, phone: true },
+    { name: 'tablet 820x1180', viewport: { width: 820, height: 1180 }, ratio: 2, phone: true },
+    { name: 'tiny 200x150', viewport: { width: 200, height: 150 }, ratio: 1 },
+    { name: 'ratio 0.5', viewport: { width: 1280, height: 800 }, ratio: 0.5 },
+    { name: 'ratio 4', viewport: { width: 1280, height: 800 }, ratio: 4 },
+  ].filter((size) => !!size.phone === (group === 'phones'));
+  for (const size of screens) {
+    const setting = { ...options, viewport: size.viewport, deviceScaleFactor: size.ratio, isMobile: !!size.phone,
+      hasTouch: !!size.phone };
+    await withPage(chromium, site, setting, async (player) => {
+      await player.load();
+      await player.untilWaiting();
+      // The sound question is a text screen, which the reference can rebuild.
+      const screen = size.phone ? await player.tap(' ') : await player.press('Space');
+      check(screen.has('Do you want sound?'), `${size.name}: no sound question`);
+      const seen = await placementCheck(player, size.name);
+      if (seen.want.whole > 0) await framesEqual(player, size.name);
+      const hint = await player.page.locator('#turn-hint');
+      if (size.name === 'upright phone') {
+        check(seen.box.y === 0 && Math.abs(seen.barTop - (seen.box.y + seen.box.height)) <= 1,
+          `upright: the picture is not at the top with the keys right under it (${seen.box.y}, ${seen.barTop})`);
+        check(seen.box.width === 390, `upright: the picture is ${seen.box.width} px wide, not the phone's 390`);
+        check(await hint.isVisible() && (await hint.textContent()) === 'Turn your phone sideways for a bigger picture',
+          'upright: no hint to turn the phone');
+        if (options.screenshots) await player.page.screenshot({ path: path.join(options.screenshots, 'web-phone.png') });
+        // Turned, the hint goes and stays gone.
+        await player.page.setViewportSize({ width: 844, height: 390 });
+        await player.page.waitForFunction(() => document.getElementById('turn-hint').hidden);
+        await player.page.setViewportSize({ width: 390, height: 844 });
+        await player.page.waitForFunction(() => window.vorlane.placement && window.vorlane.placement.areaWidth === 1170);
+        check(!(await hint.isVisible()), 'the hint came back after the phone was turned');
+        await placementCheck(player, 'upright again');
+      } else if (size.name === 'tablet 820x1180') {
+        // Tapped away, the hint goes.
+        check(await hint.isVisible(), 'tablet: no hint');
+        await hint.tap();
+        check(!(await hint.isVisible()), 'tablet: the hint stayed after a tap');
+        await placementCheck(player, 'tablet without the hint');
+      } else if (size.name === 'turned phone') {
+        check(!(await hint.isVisible()), 'turned: the hint shows');
+        const keyTops = await player.page.$$eval('#touch-keys button', (keys) => keys.map((key) => key.getBoundingClientRect().top));
+        check(keyTops.every((top) => top === keyTops[0]), 'turned: the keys are not in one line');
+        check(seen.barHeight < 50, `turned: the line of keys is ${seen.barHeight} px high`);
+        if (options.screenshots) await player.page.screenshot({ path: path.join(options.screenshots, 'web-phone-turned.png') });
+      } else if (size.name === 'laptop 1366x768') {
+        if (options.screenshots) await player.page.screenshot({ path: path.join(options.screenshots, 'web-desktop.png') });
+      }
+      console.log(`  ${size.name}: ${seen.box.width.toFixed(1)}x${seen.box.height.toFixed(1)} CSS px, ` +
+        (seen.want.whole > 0 ? `${seen.want.whole}x` : 'sharp scale'));
+    });
+  }
+  if (group === 'phones') return;
+  // A hundred resizes in a second, and pixel ratios changing (a page moved between monitors):
+  // the picture ends where the rule puts it for the last size, at a whole multiple again.
+  await withPage(chromium, site, { ...options, viewport: { width: 1280, height: 800 } }, async (player) => {
+    await player.load();
+    await player.untilWaiting();
+    await player.press('Space');
+    const cdp = await player.context.newCDPSession(player.page);
+    for (let i = 0; i < 100; ++i) {
+      await cdp.send('Emulation.setDeviceMetricsOverride', { width: 600 + 7 * i, height: 400 + 5 * i,
+        deviceScaleFactor: [1, 1.25, 1.5, 2][i % 4], mobile: false });
+    }
+    await cdp.send('Emulation.setDeviceMetricsOverride', { width: 1600, height: 1000, deviceScaleFactor: 1.5, mobile: false });
+    await player.page.waitForFunction(() => window.devicePixelRatio === 1.5 && window.vorlane.placement.ratio === 1.5 &&
+      window.vorlane.placement.areaWidth === 2400);
+    await placementCheck(player, 'after a hundred resizes, at ratio 1.5');
+    // (Chromium's emulation signals a second change of the ratio alone to no page, so the
+    // size changes with it, as it does when a window moves to another monitor.)
+    await cdp.send('Emulation.setDeviceMetricsOverride', { width: 1601, height: 1000, deviceScaleFactor: 1, mobile: false });
+    await player.page.waitForFunction(() => window.vorlane.placement.ratio === 1);
+    const seen = await placementCheck(player, 'back at ratio 1');
+    check(seen.want.whole === 2, `1601x1000 at ratio 1 is not drawn at 2x (${seen.want.whole})`);
+    await framesEqual(player, 'back at ratio 1');
+  });
+}
+
+// Taps on the columns move the pointer there; taps beside them change nothing; a storm of taps
+// ends where the last tap asked.
+async function caseTaps(chromium, site, options) {
+  const phone = { ...options, viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
   await withPage(chromium, site, phone, async (player) => {
     await player.load();
     check(await player.page.isVisible('#touch-keys'), 'no on-screen keys on a touch screen');
@@ -454,12 +640,326 @@ async function caseTouch(chromium, site, options) {
     screen = await player.tap('Enter');
     check(screen.has('44 cards left'), 'a tap on Enter did not deal a row');
     check(columns(screen).every((cards, i) => cards.length === before[i] + 1), 'the row did not reach every column');
-    // The screen fits the phone's width at a whole scale of its pixels, or shrinks to fit.
+
+    // The page point of a text cell's middle.
     const box = await player.page.locator('#screen').boundingBox();
-    check(box.width <= 390 + 0.5, `the screen is ${box.width} px wide on a 390 px phone`);
-    const scale = await player.probe('scale');
-    check(scale === Math.floor(scale) || box.width > 389, `the screen is scaled by ${scale}`);
-    if (options.screenshots) await player.page.screenshot({ path: path.join(options.screenshots, 'web-phone.png') });
+    const at = (row, column) => ({ x: box.x + (kBorderPixels + (column - 0.5) * kCellWidth) * box.width / 736,
+      y: box.y + (kBorderPixels + (row - 0.5) * kCellHeight) * box.height / 416 });
+    const settled = async (c) => {
+      await player.page.waitForFunction((want) => window.vorlane.waitingForKey &&
+        window.Module._webPointerColumn() === want, c, { timeout: 10000 }).catch(() => {});
+      return player.screen();
+    };
+    for (const c of [4, 1, 3, 2, 2, 4]) {
+      const point = at(slotTop(1) + 3, slotLeft(c) + 3);
+      await player.page.touchscreen.tap(point.x, point.y);
+      screen = await settled(c);
+      check(pointerAt(screen) === c, `a tap on column ${c} left the pointer over column ${pointerAt(screen)}`);
+    }
+    // Beside the columns (the reminder box, the border, right of the last column) nothing moves.
+    const waits = await player.probe('keyWaits');
+    const cards = JSON.stringify(columns(screen));
+    for (const [row, column] of [[4, 10], [1, 1], [12, 78], [25, 42]]) {
+      const point = at(row, column);
+      await player.page.touchscreen.tap(point.x, point.y);
+    }
+    await player.page.touchscreen.tap(box.x + 1, box.y + 1);
+    screen = await player.screen();
+    check(pointerAt(screen) === 4 && (await player.probe('keyWaits')) === waits && JSON.stringify(columns(screen)) === cards,
+      'a tap beside the columns moved the pointer or played a key');
+    // A storm of taps: the pointer ends over the last column tapped and the game goes on.
+    const storm = Array.from({ length: 60 }, (_, i) => 1 + ((i * 7) % 4));
+    await player.page.evaluate(({ points }) => {
+      const canvas = document.getElementById('screen');
+      for (const [x, y] of points) {
+        canvas.dispatchEvent(new PointerEvent('pointerdown', { pointerType: 'touch', clientX: x, clientY: y, bubbles: true }));
+      }
+    }, { points: storm.map((c) => { const p = at(slotTop(1) + 3, slotLeft(c) + 3); return [p.x, p.y]; }) });
+    screen = await settled(storm.at(-1));
+    check(pointerAt(screen) === storm.at(-1), `after a storm of taps the pointer is over column ${pointerAt(screen)}, ` +
+      `not ${storm.at(-1)}`);
+    screen = await player.tap('Enter');
+    check(screen.has('40 cards left'), 'the game did not go on after the storm of taps');
+  });
+}
+
+// The page's controls: full screen entered and left with the picture re-fitted, sound off
+// (remembered) schedules no audible tone, both reachable from the keyboard and labelled.
+async function caseControls(chromium, site, options) {
+  await withPage(chromium, site, options, async (player) => {
+    await player.load();
+    await player.untilWaiting();
+    // Labelled for screen readers, and in the keyboard's reach from the game.
+    const labels = await player.page.$$eval('#controls button', (buttons) => buttons.map((b) => b.getAttribute('aria-label')));
+    check(labels.length === 2 && labels.every((label) => label && label.length > 3), `controls unlabelled: ${labels}`);
+    await player.page.focus('#screen');
+    await player.page.keyboard.press('Tab');
+    check(await player.page.evaluate(() => document.activeElement.id === 'sound'), 'Tab from the game does not reach the sound control');
+    await player.page.keyboard.press('Tab');
+    check(await player.page.evaluate(() => document.activeElement.id === 'full-screen'), 'Tab does not reach full screen');
+
+    // Full screen from its button, and back.
+    const windowed = await placementCheck(player, 'windowed');
+    await player.page.click('#full-screen');
+    await player.page.waitForFunction(() => document.fullscreenElement != null, null, { timeout: 5000 });
+    await player.page.waitForFunction(() => window.vorlane.placement && window.vorlane.placement.areaHeight ===
+      Math.floor(document.getElementById('stage').getBoundingClientRect().height * devicePixelRatio));
+    const full = await placementCheck(player, 'full screen');
+    check(full.fullScreen && (await player.page.getAttribute('#full-screen', 'aria-pressed')) === 'true',
+      'the full-screen control does not show full screen');
+    await player.page.click('#full-screen');
+    await player.page.waitForFunction(() => document.fullscreenElement == null, null, { timeout: 5000 });
+    await player.page.waitForFunction((h) => window.vorlane.placement.areaHeight === h, windowed.want.height > 0 ?
+      Math.floor(windowed.stage.height * windowed.ratio) : 0);
+    await placementCheck(player, 'full screen left');
+    check(await player.page.evaluate(() => document.activeElement.id === 'screen'), 'the keys do not go back to the game');
+
+    // Sound on answered, then the page's sound turned off: a removal sounds nothing.
+    let screen = await player.press('Space');
+    screen = await player.press('y');
+    screen = await player.press('n');
+    check(screen.has('48 cards left'), 'no board');
+    await player.page.click('#sound');
+    check((await player.page.getAttribute('#sound', 'aria-pressed')) === 'false', 'the sound control does not show off');
+    check(await player.page.evaluate(() => localStorage.getItem('vorlane.sound') === 'off'), 'sound off is not remembered');
+    const mark = await player.toneMark();
+    screen = await player.press('Enter');
+    const tones = await player.tonesSince(mark);
+    check(tones.length > 0 && tones.every((tone) => !tone.audible && tone.start === null),
+      `with the sound off the deal scheduled ${JSON.stringify(tones.slice(0, 3))}`);
+    // Remembered across a reload; from the keyboard it turns on again.
+    await player.load();
+    check((await player.page.getAttribute('#sound', 'aria-pressed')) === 'false', 'sound off was forgotten on reload');
+    await player.page.focus('#sound');
+    await player.page.keyboard.press('Enter');
+    check((await player.page.getAttribute('#sound', 'aria-pressed')) === 'true', 'Enter on the sound control did not turn it on');
+    check(await player.page.evaluate(() => localStorage.getItem('vorlane.sound') === 'on'), 'sound on is not remembered');
+  });
+}
+
+// Installable and offline: the manifest and its icons; after one visit the site plays with
+// the network off; a new build's worker replaces the old cache.
+async function caseOffline(chromium, site, options) {
+  await withSiteCopy(options.siteDir, () => {}, async (url, dir) => {
+    await withPage(chromium, url, options, async (player) => {
+      const { page } = player;
+      await player.load();
+      const manifest = await page.evaluate(async () => {
+        const link = document.querySelector('link[rel=manifest]');
+        const data = await (await fetch(link.href)).json();
+        const icons = await Promise.all(data.icons.map((icon) => new Promise((resolve) => {
+          const image = new Image();
+          image.onload = () => resolve({ sizes: icon.sizes, got: `${image.naturalWidth}x${image.naturalHeight}` });
+          image.onerror = () => resolve({ sizes: icon.sizes, got: 'none' });
+          image.src = new URL(icon.src, link.href).href;
+        })));
+        const favicon = document.querySelector('link[rel=icon]');
+        const faviconSize = await new Promise((resolve) => {
+          const image = new Image();
+          image.onload = () => resolve(image.naturalWidth);
+          image.onerror = () => resolve(0);
+          image.src = favicon.href;
+        });
+        return { data, icons, faviconSize };
+      });
+      const m = manifest.data;
+      check(m.name === 'VORLANE' && m.short_name && m.start_url && ['fullscreen', 'standalone'].includes(m.display) &&
+        m.background_color && m.theme_color && /landscape/.test(m.orientation), `the manifest lacks fields: ${JSON.stringify(m)}`);
+      for (const size of ['192x192', '512x512']) {
+        check(manifest.icons.some((icon) => icon.sizes === size && icon.got === size), `no ${size} icon: ${JSON.stringify(manifest.icons)}`);
+      }
+      check(manifest.faviconSize === 64, `the favicon is ${manifest.faviconSize} px`);
+
+      // The service worker takes the page once it has kept the site.
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.reload();
+      await page.waitForFunction(() => navigator.serviceWorker.controller != null, null, { timeout: 15000 });
+      const cacheNames = await page.evaluate(() => caches.keys());
+      check(cacheNames.length === 1 && /^vorlane-[0-9a-f]{16}$/.test(cacheNames[0]), `caches: ${cacheNames}`);
+      await player.context.setOffline(true);
+      await player.load();
+      let screen = await player.untilWaiting();
+      check(screen.mode === 'graphics', 'offline, the reload does not reach the title');
+      screen = await player.press('Space');
+      check(screen.has('Do you want sound? Y=Yes N=No'), 'offline, no first question');
+      await player.context.setOffline(false);
+
+      // A new build: its worker's cache replaces the old one on the next visit.
+      const worker = path.join(dir, 'service_worker.js');
+      fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/vorlane-[0-9a-f]{16}/, 'vorlane-0123456789abcdef'));
+      await player.load();
+      await page.waitForFunction(async () => {
+        const names = await caches.keys();
+        return names.length === 1 && names[0] === 'vorlane-0123456789abcdef';
+      }, null, { timeout: 15000, polling: 100 });
+    });
+  });
+}
+
+// The page's plain sentences: opened from the disk, a missing, cut-short or foreign program,
+// no WebAssembly, JavaScript off. Never the runtime's own text.
+async function caseErrors(chromium, site, options) {
+  const runtimeText = /Aborted|RuntimeError|ASSERTIONS|both async and sync/;
+  const sentence = async (player) => {
+    await player.page.waitForFunction(() => window.vorlane && window.vorlane.state === 'failed', null, { timeout: 15000 });
+    const text = await player.page.textContent('#notice .detail');
+    check(await player.page.isVisible('#notice'), 'the failure is not shown');
+    check(!runtimeText.test(await player.page.textContent('body')), `the page shows the runtime's text: ${text}`);
+    check(text.split(/[.!?](\s|$)/).filter((part) => part && part.trim()).length === 1, `not one sentence: ${text}`);
+    return text;
+  };
+  const quiet = { ...options, errorsExpected: true };
+  const cases = [
+    { name: 'file://', url: pathToFileURL(path.join(options.siteDir, 'index.html')).href, want: /python3 -m http\.server/ },
+    { name: 'no vorlane.wasm', change: (dir) => fs.rmSync(path.join(dir, 'vorlane.wasm')), want: /vorlane\.wasm is missing/ },
+    { name: 'vorlane.wasm cut short', change: (dir) => {
+      const file = path.join(dir, 'vorlane.wasm');
+      fs.writeFileSync(file, fs.readFileSync(file).subarray(0, 40000));
+    }, want: /damaged or cut short/ },
+    { name: 'not WebAssembly', change: (dir) => fs.writeFileSync(path.join(dir, 'vorlane.wasm'), '<html>Not found</html>'),
+      want: /not a WebAssembly program/ },
+    // A valid module of no use to this page: no imports, no exports.
+    { name: 'another program', change: (dir) => fs.writeFileSync(path.join(dir, 'vorlane.wasm'),
+      Buffer.from([0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00])), want: /does not belong to this page/ },
+    { name: 'no WebAssembly', init: () => { delete window.WebAssembly; }, want: /cannot run WebAssembly/ },
+  ];
+  for (const test of cases) {
+    const run = async (url) => withPage(chromium, url, quiet, async (player) => {
+      if (test.init) await player.page.addInitScript(test.init);
+      await player.page.goto(url);
+      const text = await sentence(player);
+      check(test.want.test(text), `${test.name}: the page says '${text}'`);
+      console.log(`  ${test.name}: ${text}`);
+    });
+    if (test.url) await run(test.url);
+    else await withSiteCopy(options.siteDir, test.change || (() => {}), run);
+  }
+  await withPage(chromium, site, { ...quiet, javaScriptEnabled: false }, async (player) => {
+    await player.page.goto(site);
+    const text = (await player.page.textContent('body')).replace(/\s+/g, ' ');
+    check(/needs JavaScript/.test(text) && !/Loading/.test(text), `with JavaScript off the page says '${text.trim()}'`);
+  });
+}
+
+// A hidden page does nothing: no timer fires, the audio is suspended with its tone cut, keys
+// typed before it hid are kept, and shown again it draws the screen as it is.
+async function caseHidden(chromium, site, options) {
+  await withPage(chromium, site, options, async (player) => {
+    const { page } = player;
+    // Counts the timers that fire, and lets the test hide and show the page.
+    await page.addInitScript(() => {
+      window.timersFired = 0;
+      const realSetTimeout = window.setTimeout;
+      window.setTimeout = (callback, ms, ...rest) => realSetTimeout(() => {
+        window.timersFired++;
+        callback(...rest);
+      }, ms);
+      let hidden = false;
+      Object.defineProperty(document, 'hidden', { get: () => hidden });
+      Object.defineProperty(document, 'visibilityState', { get: () => (hidden ? 'hidden' : 'visible') });
+      window.setHidden = (value) => {
+        hidden = value;
+        document.dispatchEvent(new Event('visibilitychange'));
+      };
+    });
+    let screen = await startGame(player, true);
+    // A cue under way is cut where the page hides, and the game goes on to its next wait.
+    const waits = await player.probe('keyWaits');
+    const mark = await player.toneMark();
+    await page.keyboard.press('Enter');
+    await page.waitForFunction((m) => window.vorlane.toneCount > m + 1, mark);
+    await page.evaluate(() => window.setHidden(true));
+    screen = await player.untilWaiting(waits);
+    check(screen.has('44 cards left'), 'the deal did not finish while the page was hidden');
+    const cue = await player.tonesSince(mark);
+    const afterHiding = cue.slice(cue.findIndex((tone) => !tone.audible && tone.start === null));
+    check(afterHiding.length > 0 && afterHiding.every((tone) => tone.start === null), 'tones were scheduled while hidden');
+    check(await page.evaluate(() => vorlanePage.speaker.state()) === 'suspended', 'the audio runs while hidden');
+    // At the wait, hidden: nothing fires.
+    const fired = await page.evaluate(() => window.timersFired);
+    await page.waitForTimeout(1500);
+    check(await page.evaluate(() => window.timersFired) === fired, 'timers fired while the page was hidden at a wait');
+    // A key typed just before hiding is kept.
+    const before = await player.probe('keyWaits');
+    await page.evaluate(() => {
+      window.dispatchEvent(new KeyboardEvent('keydown', { key: 'ArrowRight', bubbles: true }));
+      window.setHidden(true);
+    });
+    screen = await player.untilWaiting(before);
+    check(pointerAt(screen) === 2, 'a key typed before the page hid was lost');
+    await page.evaluate(() => window.setHidden(false));
+    await framesEqual(player, 'shown again');
+    // Shown again the cursor-free board keeps no timer either, and the next cue sounds.
+    const next = await player.toneMark();
+    screen = await player.press('Enter');
+    const sounded = await player.tonesSince(next);
+    check(sounded.length > 0 && sounded.every((tone) => tone.start !== null), 'no sound after the page showed again');
+  });
+}
+
+// The first tone after a silence is placed a safety lead ahead of the audio clock (at least a
+// render block) and the rest of the cue back to back, after silences of 0.2, 1.5 and 3 s (by
+// then the audio has been suspended and resumes) and after the page hid and showed again.
+// Where the clock stood a task later is a figure: how far ahead it is depends on the machine.
+async function caseTones(chromium, site, options) {
+  await withPage(chromium, site, options, async (player) => {
+    const { page } = player;
+    await page.addInitScript(() => {
+      let hidden = false;
+      Object.defineProperty(document, 'hidden', { get: () => hidden });
+      window.setHidden = (value) => {
+        hidden = value;
+        document.dispatchEvent(new Event('visibilitychange'));
+      };
+    });
+    await startGame(player, true);
+    const sampleRate = await player.probe('sampleRate');
+    const block = 128 / sampleRate;
+    for (const [label, silence, hide] of [['0.2 s of silence', 200], ['1.5 s of silence', 1500], ['3 s of silence', 3000],
+      ['the page hid and showed', 300, true]]) {
+      if (hide) {
+        await page.evaluate(() => window.setHidden(true));
+        await page.evaluate(() => window.setHidden(false));
+      }
+      await page.waitForTimeout(silence);
+      const suspended = await page.evaluate(() => vorlanePage.speaker.state());
+      const mark = await player.toneMark();
+      const screen = await player.press('Enter');
+      check(/cards left/.test(screen.text), `${label}: no deal`);
+      const cue = await player.tonesSince(mark);
+      check(cue.length >= 2 && cue.every((tone) => tone.start !== null), `${label}: the deal sounded no cue`);
+      const [first, ...rest] = cue;
+      check(first.first && first.start - first.clock >= block - 1e-9, `${label}: the first tone is placed ` +
+        `${((first.start - first.clock) * 1000).toFixed(2)} ms ahead of the audio clock, less than a block`);
+      rest.forEach((tone, i) => check(!tone.first && Math.abs(tone.start - (cue[i].start + cue[i].seconds)) < 1e-9,
+        `${label}: tone ${i + 2} of the cue is not back to back`));
+      console.log(`  after ${label} (audio ${suspended}): the first tone ${((first.start - first.clock) * 1000)
+        .toFixed(2)} ms ahead of the clock, ${((first.start - first.clockAfter) * 1000).toFixed(2)} ms ahead of it ` +
+        'when the next task ran');
+    }
+  });
+}
+
+// Two million keys typed at the board: the page stays within its memory, and plays on.
+async function caseFlood(chromium, site, options) {
+  await withPage(chromium, site, options, async (player) => {
+    let screen = await startGame(player, false);
+    const heapBefore = await player.page.evaluate(() => window.Module.HEAP32.buffer.byteLength);
+    const waits = await player.probe('keyWaits');
+    for (let sent = 0; sent < 2000000; sent += 200000) {
+      await player.page.evaluate((count) => {
+        for (let i = 0; i < count; i++) window.dispatchEvent(new KeyboardEvent('keydown', { key: 'x', bubbles: true }));
+      }, 200000);
+    }
+    screen = await player.untilWaiting(waits, 60000);
+    const state = await player.page.evaluate(() => ({ state: window.vorlane.state, heap: window.Module.HEAP32.buffer.byteLength,
+      js: performance.memory ? performance.memory.usedJSHeapSize : 0 }));
+    check(state.state === 'running', `after two million keys the page is ${state.state}`);
+    check(state.heap === heapBefore, `the program's memory grew from ${heapBefore} to ${state.heap} bytes`);
+    console.log(`  after two million keys: program memory ${state.heap} bytes, page script heap ${(state.js / 1e6).toFixed(1)} MB`);
+    check(state.js < 64e6, `the page's script holds ${(state.js / 1e6).toFixed(1)} MB after the keys`);
+    screen = await player.press('Enter');
+    check(screen.has('44 cards left'), `the game does not go on after the flood:\n${screen.text}`);
   });
 }
 
@@ -497,19 +997,21 @@ async function caseFigures(chromium, site, options) {
     check(screen.has('48 cards left'), 'no board after the questions');
     await player.page.waitForTimeout(2000);
     const atBoard = await rendererCpu(player.page);
-    const sizes = Object.fromEntries(['vorlane.wasm', 'vorlane.js', 'index.html']
-      .map((name) => [name, fs.statSync(path.join(options.siteDir, name)).size]));
+    const files = fs.readdirSync(options.siteDir);
+    const sizes = Object.fromEntries(files.map((name) => [name, fs.statSync(path.join(options.siteDir, name)).size]));
+    const total = Object.values(sizes).reduce((sum, size) => sum + size, 0);
     console.log(`  page load to first frame: ${firstFrame.toFixed(0)} ms`);
     console.log(`  renderer CPU while waiting at the sound question: ${waiting.toFixed(2)} % of a core ` +
       `with its blinking cursor, ${atBoard.toFixed(2)} % at the board (an empty page: ${floor.toFixed(2)} %)`);
-    console.log(`  sizes: vorlane.wasm ${sizes['vorlane.wasm']} bytes, vorlane.js ${sizes['vorlane.js']} bytes, ` +
-      `index.html ${sizes['index.html']} bytes`);
+    console.log(`  the site: ${files.length} files, ${total} bytes (vorlane.wasm ${sizes['vorlane.wasm']}, ` +
+      `vorlane.js ${sizes['vorlane.js']}, the page's own files ${total - sizes['vorlane.wasm'] - sizes['vorlane.js']})`);
     // Generous: only a spinning wait comes near it.
     check(waiting < 20 && atBoard < 20, `${waiting.toFixed(1)} % and ${atBoard.toFixed(1)} % of a core while waiting`);
   });
 }
 
-const CASES = { game: caseGame, touch: caseTouch, figures: caseFigures };
+const CASES = { game: caseGame, scale: caseScale, phones: (...args) => caseScale(...args, 'phones'), taps: caseTaps,
+  controls: caseControls, offline: caseOffline, errors: caseErrors, hidden: caseHidden, tones: caseTones, flood: caseFlood, figures: caseFigures };
 
 async function main() {
   const [siteDir, reference, name, screenshots] = process.argv.slice(2);
@@ -522,18 +1024,24 @@ async function main() {
     console.log('skipped: no chromium on this machine (scripts/test installs it)');
     return kSkip;
   }
-  const missing = kSiteFiles.filter((file) => !fs.existsSync(path.join(siteDir, file)));
-  if (missing.length > 0) {
-    console.error(`FAILED: ${siteDir} lacks ${missing.join(', ')} (cmake --preset web && cmake --build --preset web)`);
+  if (!fs.existsSync(path.join(siteDir, 'service_worker.js'))) {
+    console.error(`FAILED: ${siteDir} is no built site (cmake --preset web && cmake --build --preset web)`);
     return 1;
   }
   const { chromium } = await import('playwright-core');
-  // The site as anyone would host it: its three files alone in a folder.
+  // The site as anyone would host it: the folder copied as it is, which must hold the files
+  // the service worker keeps and nothing else.
   const site = fs.mkdtempSync(path.join(os.tmpdir(), 'vorlane-site-'));
-  for (const file of kSiteFiles) fs.copyFileSync(path.join(siteDir, file), path.join(site, file));
+  for (const file of fs.readdirSync(siteDir)) fs.copyFileSync(path.join(siteDir, file), path.join(site, file));
+  const kept = siteFiles(site).concat('service_worker.js').sort();
+  const present = fs.readdirSync(site).sort();
+  if (JSON.stringify(kept) !== JSON.stringify(present)) {
+    console.error(`FAILED: the site folder holds ${present.join(' ')}, its service worker keeps ${kept.join(' ')}`);
+    return 1;
+  }
   const { server, url } = await serve(site);
   try {
-    await CASES[name](chromium, url, { executablePath, reference, siteDir: site,
+    await CASES[name](chromium, url, { executablePath, reference, siteDir: site, sourceSite: siteDir,
       screenshots: screenshots ? path.resolve(screenshots) : null });
   } catch (error) {
     console.error(`FAILED: ${error instanceof Failure ? error.message : error.stack || error}`);

@@ -1,8 +1,11 @@
 // The frame the shared renderer draws for a text screen that the web page reports: reads the
 // page's screen text (see platform/screen_text.hpp), rebuilds that video memory and
 // writes the rendered frame as a PPM, for the end-to-end test to compare with the canvas.
+// With `place` it prints where the shared scale rule lays a frame into an area of device
+// pixels (x y width height wholeScale), for the test to compare with the page's canvas.
 //
 //   vorlane_web_reference SCREEN.txt FRAME.ppm
+//   vorlane_web_reference place AREA_WIDTH AREA_HEIGHT FRAME_WIDTH FRAME_HEIGHT FULL_SCREEN
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -10,6 +13,7 @@
 #include <string>
 
 #include "platform/frame_renderer.hpp"
+#include "platform/frame_scale.hpp"
 #include "platform/screen_text.hpp"
 #include "platform/video_memory.hpp"
 
@@ -48,6 +52,14 @@ bool rebuild(const vorlane::ScreenText& screen, vorlane::VideoMemory& video, std
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 7 && std::string(argv[1]) == "place") {
+    const vorlane::frame::Placement placed =
+        vorlane::frame::placeFrame({std::stoi(argv[2]), std::stoi(argv[3])}, {std::stoi(argv[4]), std::stoi(argv[5])},
+                                   1.0, std::stoi(argv[6]) != 0);
+    std::cout << placed.dest.x << ' ' << placed.dest.y << ' ' << placed.dest.width << ' ' << placed.dest.height << ' '
+              << placed.wholeScale << '\n';
+    return 0;
+  }
   if (argc != 3) {
     std::cerr << "usage: vorlane_web_reference SCREEN.txt FRAME.ppm\n";
     return 2;
