@@ -26,6 +26,7 @@
 #include "platform/keys.hpp"
 #include "platform/terminal/curses_keys.hpp"
 #include "platform/terminal/terminal_input.hpp"
+#include "platform/terminal/terminal_io.hpp"
 #include "platform/terminal/terminfo.hpp"
 
 namespace vorlane {
@@ -454,8 +455,12 @@ void TerminalConsole::present(bool everything) {
 
 void TerminalConsole::send(const std::string& bytes) {
   if (bytes.empty()) return;
-  std::fwrite(bytes.data(), 1, bytes.size(), out_);
-  std::fflush(out_);
+  std::fflush(out_);  // what curses wrote goes first
+  if (!terminal::writeAll(fileno(out_), bytes)) {
+    // Part of the picture may not have arrived: nothing of it counts as shown.
+    writer_->forget();
+    repaintAll_ = true;
+  }
 }
 
 void TerminalConsole::readTypedKeys() {

@@ -1,9 +1,5 @@
 #include "platform/terminal/terminal_input.hpp"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <iterator>
 
 #include "platform/keys.hpp"
@@ -325,31 +321,6 @@ std::optional<std::string> InputDecoder::meaning(std::string_view sequence) cons
   }
   if (first.empty() || first == "1") return lookUp(std::string("\x1b[") + final);
   return std::nullopt;
-}
-
-InputRead readWaitingInput(int fd) {
-  InputRead result;
-  char buffer[4096];
-  // Bounded, so that a terminal that never stops sending still lets the game go on.
-  for (int reads = 0; reads < 16; ++reads) {
-    pollfd input{fd, POLLIN, 0};
-    const int ready = ::poll(&input, 1, 0);
-    if (ready == 0 || (ready < 0 && errno == EINTR)) break;
-    if (ready < 0 || (input.revents & POLLNVAL) != 0) {
-      result.ended = true;
-      break;
-    }
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count > 0) {
-      result.bytes.append(buffer, static_cast<std::size_t>(count));
-      continue;
-    }
-    if (count < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) break;
-    // End of file (a hang-up), or an error such as EIO from a terminal whose other side closed.
-    result.ended = true;
-    break;
-  }
-  return result;
 }
 
 }  // namespace vorlane::terminal

@@ -81,14 +81,4 @@ class InputDecoder {
   utf8::Decoder characters_;
 };
 
-// What one look at the keyboard side found.
-struct InputRead {
-  std::string bytes;   // everything that was waiting
-  bool ended = false;  // the input has ended: end of file, a hang-up or a read error
-};
-
-// Reads everything already waiting on `fd` without blocking. Only a real end counts as one:
-// bytes that decode to nothing yet are still input.
-InputRead readWaitingInput(int fd);
-
 }  // namespace vorlane::terminal

@@ -5,7 +5,7 @@ the terminal was given back as it was found (the settings recorded before and af
 
 Usage: robust_e2e.py BINARY CASE
   terminal cases: invalid_bytes, signals_title, signals_board, flow_control, escape_delay,
-                  stale_size, too_small, file_limit
+                  stale_size, too_small, file_limit, paste
   window cases:   display_gone, display_unreachable
 """
 import os
@@ -109,6 +109,49 @@ def case_signals_title(binary):
 
 def case_signals_board(binary):
     each_signal(binary, at_board=True)
+
+
+def memory_kb(pid, field):
+    with open("/proc/%d/status" % pid) as f:
+        return int(re.search(r"^%s:\s+(\d+) kB" % field, f.read(), re.M).group(1))
+
+
+def bytes_read(pid, pane):
+    try:
+        with open("/proc/%d/io" % pid) as f:
+            return int(re.search(r"^rchar: (\d+)", f.read(), re.M).group(1))
+    except (FileNotFoundError, ProcessLookupError):
+        raise Failure("the game ended during the paste; the pane shows:\n%s" % pane.text())
+
+
+def case_paste(binary):
+    # 10 MB of typed keys at the board (a paste into the terminal), the game held to 64 MB of
+    # address space: the keys beyond the type-ahead bound are dropped as they come, memory
+    # stays flat, and the game plays on afterwards.
+    size = 10 * 1024 * 1024
+    pane = Pane(binary, 80, 25, limits="ulimit -v 65536")
+    try:
+        to_board(pane)
+        pid = pane.game_pid()
+        resident = memory_kb(pid, "VmRSS")
+        read_before = bytes_read(pid, pane)
+        paste = os.path.join(pane.dir, "paste")
+        with open(paste, "w") as f:
+            f.write("z" * size)  # a key the board ignores
+        pane.tmux("load-buffer", paste)
+        pane.tmux("paste-buffer", "-t", "e2e")
+        expect(until(lambda: bytes_read(pid, pane) - read_before >= size, seconds=240),
+               "the game read %d of %d bytes" % (bytes_read(pid, pane) - read_before, size), pane)
+        peak = memory_kb(pid, "VmHWM")
+        print("resident at the board %.1f MB, at most %.1f MB during the paste"
+              % (resident / 1024.0, peak / 1024.0))
+        expect(peak - resident < 4 * 1024, "the paste took the game from %d kB to %d kB" % (resident, peak), pane)
+        start = pointer_column(pane)
+        pane.keys("Right")
+        expect(until(lambda: pointer_column(pane) == start + 8), "the game still takes keys", pane)
+        quit_and_leave(pane)
+    finally:
+        pane.close()
 
 
 def case_flow_control(binary):

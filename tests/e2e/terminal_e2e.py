@@ -33,9 +33,10 @@ def running(pid):
 
 
 class Pane:
-    def __init__(self, binary, columns, lines, args=(), lang="C.UTF-8", env="", interactive=False):
+    def __init__(self, binary, columns, lines, args=(), lang="C.UTF-8", env="", interactive=False, limits=""):
         """interactive: the game is started from an interactive shell with job control, as a
-        player starts it; otherwise the pane runs a script that starts it."""
+        player starts it; otherwise the pane runs a script that starts it. limits: shell
+        commands run before the game, in the subshell that starts it (ulimit -v ...)."""
         self.dir = tempfile.mkdtemp(prefix="vorlane-e2e-")
         self.socket = os.path.join(self.dir, "tmux")
         self.tmux_env = dict(os.environ, TMUX_TMPDIR=self.dir)
@@ -44,6 +45,8 @@ class Pane:
         self.interactive = interactive
         environment = "env -u LC_ALL -u LC_CTYPE -u NO_COLOR TERM=tmux-256color LANG=%s %s" % (lang, env)
         command = "'%s' %s" % (binary, " ".join(args))
+        if limits:
+            command = "(%s; exec %s)" % (limits, command)
         if interactive:
             self.tmux("-f", "/dev/null", "new-session", "-d", "-s", "e2e", "-x", str(columns), "-y", str(lines),
                       "%s PS1='$ ' bash --norc --noprofile -i" % environment)

@@ -22,6 +22,7 @@
 #include "platform/keys.hpp"
 #include "platform/terminal/curses_keys.hpp"
 #include "platform/terminal/terminal_input.hpp"
+#include "platform/terminal/terminal_io.hpp"
 #include "tests/fuzz/fuzz_input.hpp"
 
 namespace vorlane::fuzz {

@@ -2,7 +2,9 @@
 // sends to the screen side, and the terminal it leaves behind.
 #include "platform/terminal/terminal_console.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -303,6 +305,63 @@ TEST_F(TerminalConsoleTest, AWriteTheTerminalDoesNotTakeCannotHoldASignalOff) {
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_iflag, before.c_iflag);
   EXPECT_NE(pty.drain().find("\x1b[?1049l"), std::string::npos) << "back on the main screen";
+}
+
+TEST_F(TerminalConsoleTest, ANonBlockingTerminalWithASlowReaderStillShowsEveryCell) {
+  // Another program left the descriptor non-blocking, and the terminal's reader has fallen
+  // behind: its buffer is full when the board is drawn.
+  PseudoTerminal pty(80, 25);
+  TerminalConsole console({}, pty.slave(), pty.slave(), quiet());
+  console.pollKey();
+  pty.drain();
+  ASSERT_EQ(fcntl(pty.slave(), F_SETFL, fcntl(pty.slave(), F_GETFL) | O_NONBLOCK), 0);
+  const std::string filler(4096, '.');
+  while (write(pty.slave(), filler.data(), filler.size()) > 0) {
+  }
+  ASSERT_TRUE(errno == EAGAIN || errno == EWOULDBLOCK);
+  // Every cell in a colour of its own, so that the picture is far larger than one write.
+  for (int row = 1; row <= 24; ++row) {
+    console.locate(row, 1, 0);
+    for (int column = 1; column <= 80; column += 8) {
+      console.setColor(column / 8 % 15 + 1, row % 8);
+      console.writeText("R" + std::to_string(100 + row) + "C" + std::to_string(100 + column).substr(1));
+    }
+  }
+  std::atomic<bool> shown{false};
+  std::atomic<pid_t> presenter{0};
+  std::thread game([&] {
+    presenter = static_cast<pid_t>(syscall(SYS_gettid));
+    console.present();
+    shown = true;
+  });
+  // The game either gives up at once (it dropped what the terminal did not take) or waits in
+  // poll() for the terminal to take more; only then does the reader catch up.
+  const auto inPoll = [&] {
+    std::ifstream call("/proc/self/task/" + std::to_string(presenter.load()) + "/syscall");
+    long number = -1;
+    call >> number;
+    return number == SYS_poll || number == SYS_ppoll;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!shown && (presenter == 0 || !inPoll()) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  std::string screen;
+  while (!shown) {
+    pollfd side{pty.master(), POLLIN, 0};
+    poll(&side, 1, 100);
+    screen += pty.drain();
+  }
+  game.join();
+  screen += pty.drain();
+  for (int row = 1; row <= 24; ++row) {
+    for (int column = 1; column <= 80; column += 8) {
+      const std::string cell = "R" + std::to_string(100 + row) + "C" + std::to_string(100 + column).substr(1);
+      EXPECT_NE(screen.find(cell), std::string::npos) << cell << " never reached the terminal";
+    }
+  }
+  console.pollKey();
+  EXPECT_EQ(pty.drain(), "") << "and what was shown counts as shown";
 }
 
 TEST_F(TerminalConsoleTest, ATerminalThatGoesAwayEndsTheProgram) {

@@ -1,13 +1,9 @@
 // What the terminal's bytes mean to the game: keys whole however the bytes are split into
 // reads, Alt with a key as one extended key, sequences cut off by the escape delay ending
-// there, reports and bytes that form no character dropped, and only a real end of the input
-// taken for a terminal that went away.
+// there, reports, strings and bytes that form no character dropped.
 #include "platform/terminal/terminal_input.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -240,33 +236,6 @@ TEST(InputDecoder, TheTerminalsOwnSequencesWin) {
   EXPECT_EQ(show(decode({{0, "\x1b[A\x1b[G\x1b[1;2Gx"}}, described)),
             show({keys::kDown, extended(76), extended(76), "x"}))
       << "a single byte is no sequence and stays the character";
-}
-
-TEST(ReadWaitingInput, OnlyARealEndOfTheInputEndsIt) {
-  int ends[2];
-  ASSERT_EQ(pipe(ends), 0);
-  InputRead read = readWaitingInput(ends[0]);
-  EXPECT_EQ(read.bytes, "");
-  EXPECT_FALSE(read.ended) << "nothing waiting is no end";
-  ASSERT_EQ(write(ends[1], "\xe9\xe9\xe9", 3), 3);
-  read = readWaitingInput(ends[0]);
-  EXPECT_EQ(read.bytes, "\xe9\xe9\xe9");
-  EXPECT_FALSE(read.ended) << "bytes that decode to nothing are still input";
-  ASSERT_EQ(write(ends[1], "q", 1), 1);
-  close(ends[1]);
-  read = readWaitingInput(ends[0]);
-  EXPECT_EQ(read.bytes, "q") << "what came before the end is read";
-  EXPECT_TRUE(read.ended);
-  close(ends[0]);
-
-  // A terminal whose other side closed: the read fails.
-  int master = -1;
-  int slave = -1;
-  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
-  EXPECT_FALSE(readWaitingInput(slave).ended);
-  close(master);
-  EXPECT_TRUE(readWaitingInput(slave).ended);
-  close(slave);
 }
 
 }  // namespace
