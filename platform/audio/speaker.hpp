@@ -1,9 +1,10 @@
 // The PC speaker on the host's audio device (SDL audio): the device's life, its thread and
 // the hand-over of tones to the voice (platform/audio/speaker_voice.hpp), which the device's
-// audio thread renders. Shared by the terminal and the window. Tones play one after another without gaps; each playTone
-// returns when its tone has sounded, timed by the audio device's own clock. Without an audio device tones keep their
-// length in silence. The device is open only while tones sound (and for a moment after), so a game waiting for a key
-// costs the audio nothing.
+// audio thread renders. Shared by the terminal and the window. Tones play one after another
+// without gaps; each playTone returns when its tone has sounded, timed by the audio device's
+// own clock. Without an audio device tones keep their length in silence. The device is open
+// only while tones sound (and for a moment after), so a game waiting for a key costs the
+// audio nothing.
 #pragma once
 
 #include <chrono>

@@ -197,9 +197,7 @@ void WindowConsole::waitForEvent(int ms) {
   serviceSignals();
 }
 
-bool WindowConsole::cursorPhaseOn() const {
-  return ((nowMs() - blinkEpochMs_) / kBlinkMs) % 2 == 0;
-}
+bool WindowConsole::cursorPhaseOn() const { return ((nowMs() - blinkEpochMs_) / kBlinkMs) % 2 == 0; }
 
 int WindowConsole::msUntilBlink() const {
   if (video().mode() != ScreenMode::Text || !video().cursorVisible()) return kIdleWaitMs;

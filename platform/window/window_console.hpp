@@ -18,7 +18,6 @@
 
 struct SDL_Window;
 struct SDL_Surface;
-struct SDL_Rect;
 union SDL_Event;
 
 namespace vorlane {
@@ -54,7 +53,8 @@ class WindowConsole : public Console {
 
  private:
   void handleEvent(const SDL_Event& event);
-  // Throws WindowClosed when a signal asked the program to end.
+  // Throws WindowClosed when a signal asked the program to end or another client destroyed
+  // the window.
   void serviceSignals();
   // Takes every event waiting, without blocking.
   void pumpEvents();
@@ -65,8 +65,8 @@ class WindowConsole : public Console {
   // Redraws the window when the screen, the cursor phase or the window itself changed.
   void presentIfNeeded();
   void present(bool screenChanged, bool cursorOn);
-  // Makes a window that fills the display smaller by the window manager's frame round it,
-  // once that is known; `lastChance` gives up waiting for one.
+  // Makes a window too large for the display with the window manager's frame round it
+  // smaller, once that frame is known; `lastChance` gives up waiting for one.
   void fitFrameOnDisplay(bool lastChance);
   // Alt+Enter: full screen, or back to the window.
   void toggleFullScreen();
