@@ -20,9 +20,13 @@ constexpr double kSamePitch = 0.015;
 // A length or rest may be this far from the recording's, plus half a period of the pitch at
 // an end that borders silence (an edge shows only where the wave turns).
 constexpr double kToleranceMs = 4;
+// The fade of a tone's end leaves edges this short.
+constexpr double kTailMs = 4;
+// How long the last pitch of a cue may run on while the program works before its next tone.
+constexpr double kRunOnMs = 40;
 
 // A tone the recording says is heard, with the rest before it when that is known (tones of
-// one cue, with no pause of the program between).
+// one cue, with neither a pause nor a drawing of the program between).
 struct Expected {
   double hz;
   double lengthMs;
@@ -36,8 +40,9 @@ std::vector<Expected> expectedTones(const Recording& recording) {
     double rest = -1;  // no tone of this list yet
     bool paused = false;
     for (const Tone& tone : tones) {
-      if (tone.pause) {
-        paused = paused || tone.ticks > 0;
+      if (!tone.sound()) {
+        // The program paused or drew: the wait between two tones is its own.
+        paused = paused || tone.draw || tone.ticks > 0;
         continue;
       }
       const double ms = tone.beep ? kBeepSeconds * 1000 : tone.ticks * 1000 / kTicksPerSecond;
@@ -137,6 +142,11 @@ std::vector<HeardTone> heardTones(const std::vector<float>& samples, int rate) {
       tones.back().lengthMs = std::min(tones.back().lengthMs, start * ms - tones.back().startMs);
     }
     const HeardTone tone{rate / (2 * core.half), start * ms, (end - start) * ms};
+    // A few edges at the very end of a tone are its fade, not a tone.
+    if (!tones.empty() && tone.lengthMs < kTailMs &&
+        tone.startMs - (tones.back().startMs + tones.back().lengthMs) < kTailMs) {
+      continue;
+    }
     // One pitch that runs on past a stumble of its wave (a tone queued a little late on a
     // busy machine) is one tone.
     if (!tones.empty() && std::abs(tones.back().hz - tone.hz) <= kSamePitch * tone.hz + 0.5 &&
@@ -175,7 +185,11 @@ std::string compareHeardTones(const Recording& recording, const std::string& pat
     const bool afterSilence = i == 0 || want.restBeforeMs != 0;
     const bool beforeSilence = i + 1 == expected.size() || expected[i + 1].restBeforeMs != 0;
     const double tolerance = kToleranceMs + (afterSilence ? halfMs : 0) + (beforeSilence ? halfMs : 0);
-    if (std::abs(got.lengthMs - want.lengthMs) > tolerance) {
+    // Before the program's own work (a drawing, a pause, a wait) the last pitch may run on
+    // until the next tone comes, for as long as that work takes.
+    const bool beforeWork = i + 1 == expected.size() || expected[i + 1].restBeforeMs < 0;
+    const double over = got.lengthMs - want.lengthMs;
+    if (over < -tolerance || over > tolerance + (beforeWork ? kRunOnMs : 0)) {
       return name + format(want.hz) + " Hz: expected " + format(want.lengthMs) + " ms, heard " + format(got.lengthMs) +
              " ms (tolerance " + format(tolerance) + " ms)";
     }

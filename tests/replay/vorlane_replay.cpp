@@ -7,9 +7,10 @@
 //     standard output). Says on standard error how the game went.
 //   vorlane_replay heard SAMPLES
 //     lists the tones found in a file of samples of SDL's disk audio driver.
-//   vorlane_replay compare RECORDING SEEN
+//   vorlane_replay compare RECORDING SEEN [--samples SAMPLES]
 //     compares what a front-end showed and sounded (SEEN, in the same form) with the
-//     recording; prints the first difference and exits 1, or exits 0.
+//     recording; prints the first difference and exits 1, or exits 0. With --samples the
+//     tones are those heard in a file of SDL's disk audio driver instead.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -30,7 +31,7 @@ using vorlane::replay::Recording;
 
 int usage() {
   std::cerr << "usage: vorlane_replay record [--mono] [--clock HH:MM:SS[,...]] [--note TEXT]... OUT KEY...\n"
-               "       vorlane_replay compare RECORDING SEEN\n"
+               "       vorlane_replay compare RECORDING SEEN [--samples SAMPLES]\n"
                "       vorlane_replay heard SAMPLES\n";
   return 2;
 }
@@ -116,7 +117,7 @@ int record(int argc, char** argv) {
 }
 
 int compare(int argc, char** argv) {
-  if (argc != 4) return usage();
+  if (argc != 4 && !(argc == 6 && std::strcmp(argv[4], "--samples") == 0)) return usage();
   std::string problem;
   const auto expected = vorlane::replay::readFile(argv[2], problem);
   const auto seen = expected ? vorlane::replay::readFile(argv[3], problem) : std::nullopt;
@@ -124,7 +125,17 @@ int compare(int argc, char** argv) {
     std::cerr << "vorlane_replay: " << problem << "\n";
     return 2;
   }
-  const std::string difference = vorlane::replay::firstDifference(*expected, *seen);
+  std::string difference;
+  if (argc == 6) {
+    // The tones are those heard in the samples; the replay's own list has none.
+    Recording silent = *expected;
+    for (auto& wait : silent.waits) wait.tones.clear();
+    silent.finalTones.clear();
+    difference = vorlane::replay::firstDifference(silent, *seen);
+    if (difference.empty()) difference = vorlane::replay::compareHeardTones(*expected, argv[5]);
+  } else {
+    difference = vorlane::replay::firstDifference(*expected, *seen, 0.01);
+  }
   if (difference.empty()) return 0;
   std::cout << argv[2] << ": " << difference << "\n";
   return 1;

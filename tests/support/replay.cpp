@@ -49,7 +49,9 @@ std::optional<std::vector<Tone>> parseTones(const std::vector<std::string>& item
       if (count < 1) return std::nullopt;
     }
     Tone tone;
-    if (item == "beep") {
+    if (item == "draw") {
+      tone = Tone{0, 0, false, false, true};
+    } else if (item == "beep") {
       tone = Tone{800, 0.25 * kTicksPerSecond, true};
     } else if (item.rfind("pause:", 0) == 0) {
       tone = Tone{0, std::strtod(item.c_str() + 6, nullptr), false, true};
@@ -65,13 +67,13 @@ std::optional<std::vector<Tone>> parseTones(const std::vector<std::string>& item
 
 // A beep is an 800 Hz tone of a quarter second wherever it comes from.
 bool sameTone(const Tone& a, const Tone& b, double tolerance) {
-  return a.hz == b.hz && a.pause == b.pause && std::abs(a.ticks - b.ticks) <= tolerance;
+  return a.hz == b.hz && a.pause == b.pause && a.draw == b.draw && std::abs(a.ticks - b.ticks) <= tolerance;
 }
 
 std::string toneDifference(std::vector<Tone> expected, std::vector<Tone> seen, double tolerance, bool withPauses) {
   if (!withPauses) {
-    std::erase_if(expected, [](const Tone& t) { return t.pause; });
-    std::erase_if(seen, [](const Tone& t) { return t.pause; });
+    std::erase_if(expected, [](const Tone& t) { return !t.sound(); });
+    std::erase_if(seen, [](const Tone& t) { return !t.sound(); });
   }
   for (std::size_t i = 0; i < expected.size() || i < seen.size(); ++i) {
     if (i < expected.size() && i < seen.size() && sameTone(expected[i], seen[i], tolerance)) continue;
@@ -130,6 +132,8 @@ class RecordingConsole : public VirtualConsole {
   explicit RecordingConsole(std::vector<std::string> clock) : clock_(std::move(clock)) {
     onSound = [this](VirtualConsole& con, const SoundEvent& sound) {
       takePauses(con);
+      if (con.video().changeCount() != changes_) tones.push_back(Tone{0, 0, false, false, true});
+      changes_ = con.video().changeCount();
       tones.push_back(sound.kind == SoundEvent::Kind::Beep ? Tone{800, 0.25 * kTicksPerSecond, true}
                                                            : Tone{sound.hz, static_cast<double>(sound.ticks)});
     };
@@ -156,6 +160,7 @@ class RecordingConsole : public VirtualConsole {
     }
   }
   std::size_t pausesTaken_ = 0;
+  std::uint64_t changes_ = 0;
   std::vector<std::string> clock_;
   std::size_t reads_ = 0;
 };
@@ -207,6 +212,7 @@ std::optional<std::string> keyFromName(const std::string& name) {
 std::string tonesText(const std::vector<Tone>& tones) {
   const auto item = [](const Tone& tone) {
     if (tone.pause) return "pause:" + tickText(tone.ticks);
+    if (tone.draw) return std::string("draw");
     return tone.beep ? std::string("beep") : std::to_string(tone.hz) + "/" + tickText(tone.ticks);
   };
   // A run of the same item is written once with its count: "pause:40*90".

@@ -7,7 +7,8 @@
 //   wait 1                          each time the program waits for a key:
 //   clock 10:00:07                    the time of day read since the last wait (the shuffle)
 //   tones 523/2 32767/1 pause:40 beep the tones sounded since the last wait (Hz/clock ticks),
-//                                     and the program's pauses between them
+//                                     the program's pauses between them, and "draw" where
+//                                     the screen changed between them
 //   vorlane-screen text ...           the screen (platform/screen_text.hpp)
 //   key Space                         the key typed there
 //   wait 2
@@ -26,12 +27,15 @@
 
 namespace vorlane::replay {
 
-// A tone, the beep, or a pause of the program between them (written "pause:MS").
+// A tone, the beep, or what the program did between them: a pause (written "pause:MS") or
+// a change of the screen ("draw").
 struct Tone {
   int hz = 0;
   double ticks = 0;   // a pause: milliseconds
   bool beep = false;  // the speaker's beep, 800 Hz for a quarter of a second
   bool pause = false;
+  bool draw = false;
+  bool sound() const { return !pause && !draw; }
   friend bool operator==(const Tone&, const Tone&) = default;
 };
 
@@ -78,8 +82,8 @@ Recording playOnVirtualConsole(const std::vector<std::string>& options, const st
 
 // How a front-end's replay differs from the recording: "" when it does not, else the first
 // wait that differs and how (its screen's first differing row and column, expected and seen;
-// or its tones). Tone lengths may differ by `tickTolerance` ticks; pauses count only when
-// `withPauses` (a front-end that reports only its tones has none).
+// or its tones). Tone lengths may differ by `tickTolerance` ticks; pauses and draws count only
+// when `withPauses` (a front-end that reports only its tones has none).
 std::string firstDifference(const Recording& expected, const Recording& seen, double tickTolerance = 1e-3,
                             bool withPauses = false);
 
