@@ -86,7 +86,7 @@ vorlanePage.screen = (() => {
       const p = pixels[i];
       out[i] = 0xff000000 | ((p & 0xff) << 16) | (p & 0xff00) | ((p >>> 16) & 0xff);
     }
-    document.documentElement.style.background = css(border);
+    stage.style.background = css(border);
     cursor = cursorMark;
     restartBlink();
     if (!placement) fit();

@@ -448,7 +448,7 @@ async function caseGame(chromium, site, options) {
     ].map((rect) => compareRect(canvas, reference, rect));
     check(border.every((colours) => colours.size === 1 && colours.has(BLUE)), 'the border is not blue');
     compareRect(canvas, reference, { name: 'the frame', x: 0, y: 0, width: canvas.width, height: canvas.height });
-    const letterbox = await player.page.evaluate(() => getComputedStyle(document.documentElement).backgroundColor);
+    const letterbox = await player.page.evaluate(() => getComputedStyle(document.getElementById('stage')).backgroundColor);
     check(letterbox === 'rgb(0, 0, 170)', `the page around the screen is ${letterbox}, not the blue border`);
     check(!(await player.page.isVisible('#touch-keys')), 'the on-screen keys show where there is a keyboard');
 
@@ -536,6 +536,16 @@ async function framesEqual(player, label) {
   compareRect(masked, reference, { name: `${label}: the frame`, x: 0, y: 0, width: canvas.width, height: canvas.height });
 }
 
+// With a folder for screenshots: the board with its first row, as this screen shows it.
+async function boardShot(player, size, name, options) {
+  if (!options.screenshots) return;
+  const key = (k) => (size.phone ? player.tap(k) : player.press(k));
+  await key('n');
+  const screen = await key('n');
+  check(screen.has('48 cards left'), `${size.name}: no board for the screenshot`);
+  await player.page.screenshot({ path: path.join(options.screenshots, name) });
+}
+
 // The picture at each size of screen: where the scale rule puts it, sharp and whole. The
 // desktop sizes with the bad ones (tiny, pixel ratios of 0.5 and 4, a hundred resizes), or
 // with `phones` the upright phone's layout and hint, the turned phone's one line of keys and
@@ -570,7 +580,7 @@ async function caseScale(chromium, site, options, group) {
         check(seen.box.width === 390, `upright: the picture is ${seen.box.width} px wide, not the phone's 390`);
         check(await hint.isVisible() && (await hint.textContent()) === 'Turn your phone sideways for a bigger picture',
           'upright: no hint to turn the phone');
-        if (options.screenshots) await player.page.screenshot({ path: path.join(options.screenshots, 'web-phone.png') });
+        await boardShot(player, size, 'web-phone.png', options);
         // Turned, the hint goes and stays gone.
         await player.page.setViewportSize({ width: 844, height: 390 });
         await player.page.waitForFunction(() => document.getElementById('turn-hint').hidden);
@@ -589,9 +599,9 @@ async function caseScale(chromium, site, options, group) {
         const keyTops = await player.page.$$eval('#touch-keys button', (keys) => keys.map((key) => key.getBoundingClientRect().top));
         check(keyTops.every((top) => top === keyTops[0]), 'turned: the keys are not in one line');
         check(seen.barHeight < 50, `turned: the line of keys is ${seen.barHeight} px high`);
-        if (options.screenshots) await player.page.screenshot({ path: path.join(options.screenshots, 'web-phone-turned.png') });
+        await boardShot(player, size, 'web-phone-turned.png', options);
       } else if (size.name === 'laptop 1366x768') {
-        if (options.screenshots) await player.page.screenshot({ path: path.join(options.screenshots, 'web-desktop.png') });
+        await boardShot(player, size, 'web-desktop.png', options);
       }
       console.log(`  ${size.name}: ${seen.box.width.toFixed(1)}x${seen.box.height.toFixed(1)} CSS px, ` +
         (seen.want.whole > 0 ? `${seen.want.whole}x` : 'sharp scale'));
