@@ -19,7 +19,7 @@
 #include "flow/program_flow.hpp"
 #include "platform/front_end.hpp"
 #ifdef VORLANE_HAVE_TERMINAL
-#include "platform/terminal/terminal_console.hpp"
+#include "platform/terminal/terminal.hpp"
 #endif
 #ifdef VORLANE_HAVE_WINDOW
 #include "platform/window/window.hpp"
@@ -37,8 +37,8 @@ int runInTerminal(const FrontEndOptions& options) {
   }
   std::string companion;
   try {
-    vorlane::TerminalConsole console(options);
-    vorlane::runVorlane(console);
+    const std::unique_ptr<vorlane::Console> console = vorlane::openTerminal(options);
+    vorlane::runVorlane(*console);
   } catch (const vorlane::ProgramEnded& ended) {
     companion = ended.companion;
   } catch (const vorlane::TerminalLeft& left) {

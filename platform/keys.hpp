@@ -1,7 +1,8 @@
 // The game's key texts: "" for no key, one byte for an ordinary key, "\0" followed by the
-// scan code for an extended key. The front-ends translate their key events through here:
-// the terminal hands in typed characters (and curses key codes through its own table), the window maps its own key
-// symbols onto HostKey. One table, so both front-ends give the game the same texts.
+// scan code for an extended key. Every front-end translates its keys through here: the
+// terminal's key decoder hands in typed characters and HostKeys for the sequences it knows, the
+// window and the web page map their own key names onto HostKey. One table, so every front-end
+// gives the game the same texts.
 #pragma once
 
 #include <optional>

@@ -32,7 +32,7 @@ GAME_MAY_SEE = {"platform/console.hpp", "platform/video_memory.hpp", "platform/r
 
 # A front-end shows the program only its face: the Console it realises and how to open it.
 # Its other headers are its own (and its tests').
-FACES = {"platform/window": {"platform/window/window.hpp"}}
+FACES = {"platform/window": {"platform/window/window.hpp"}, "platform/terminal": {"platform/terminal/terminal.hpp"}}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 

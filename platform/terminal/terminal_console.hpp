@@ -1,31 +1,25 @@
-// The game in a terminal, on ncursesw. The video memory is shown at the points where the
-// program waits (pollKey, pause, playTone), and only when it changed; curses then sends
-// only the cells that differ from what the terminal already shows.
+// The game in a terminal. The video memory is shown at the points where the program waits,
+// and only when it changed: the screen writer sends only the cells that differ from what the
+// terminal already shows. Curses takes the terminal over and gives it back; the keys are read
+// from the descriptor and decoded here; the signals are noted by TerminalSignals and acted on
+// at the next wait point.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/audio/speaker.hpp"
 #include "platform/console.hpp"
 #include "platform/front_end.hpp"
+#include "platform/terminal/curses_screen.hpp"
+#include "platform/terminal/terminal.hpp"
 #include "platform/terminal/terminal_colours.hpp"
 #include "platform/terminal/terminal_input.hpp"
-#include "platform/terminal/terminal_screen.hpp"
+#include "platform/terminal/terminal_signals.hpp"
 #include "platform/terminal/terminal_writer.hpp"
 
 namespace vorlane {
-
-// Thrown from a wait point when the player interrupted (Ctrl-C), the program was told to
-// stop (SIGTERM, SIGQUIT or any other signal that would end it) or the terminal went away
-// (SIGHUP, input that ended or failed). Carries the exit status of vorlane, 128 + n after
-// signal n.
-struct TerminalLeft {
-  int status = 0;
-};
 
 // Settings the tests and the benchmarks change; the game runs with the defaults.
 struct TerminalTuning {
@@ -66,6 +60,7 @@ class TerminalConsole : public Console {
   void ringBell() override;
 
  private:
+  // Takes the terminal over: the signals, curses, the key decoder and the screen writer.
   void open(const FrontEndOptions& options);
   void close();
   // Handles what the signals asked for; throws TerminalLeft when the program must end.
@@ -74,25 +69,24 @@ class TerminalConsole : public Console {
   void suspend();
   // Takes the terminal's size (bounded) after a resize, and has everything drawn again.
   void followTerminalSize();
-  // Reads every key already typed into the queue; throws TerminalLeft when the input ended.
+  // Reads the keys typed (what one look reads) into the queue; throws TerminalLeft when the
+  // input ended.
   void readTypedKeys();
   // Waits until input arrives, a signal comes, `ms` pass (no end when negative) or an
   // unfinished key sequence ends; the caller reads what came.
   void waitForReadable(int ms);
   void holdWhileTooSmall();
-  // Sends what the screen writer wrote, then lets curses write on its own again.
+  // Sends what the screen writer wrote, after what curses wrote itself.
   void send(const std::string& bytes);
   bool tooSmall() const;
 
   TerminalTuning tuning_;
   int inputFd_ = -1;
   int outputFd_ = -1;
-  std::FILE* in_ = nullptr;
-  std::FILE* out_ = nullptr;
-  void* screen_ = nullptr;  // SCREEN*, kept out of this header
   std::optional<Speaker> speaker_;
+  std::optional<terminal::TerminalSignals> signals_;
+  std::optional<terminal::CursesScreen> screen_;
   terminal::ColourDepth depth_ = terminal::ColourDepth::Monochrome;
-  bool monochromeWanted_ = false;
 
   std::optional<terminal::InputDecoder> decoder_;
   std::uint64_t presentedChange_ = 0;
@@ -101,11 +95,6 @@ class TerminalConsole : public Console {
   std::optional<terminal::ScreenWriter> writer_;
   int shownColumns_ = 0;
   int shownLines_ = 0;
-  int cursorShown_ = -1;
 };
-
-// Switches the character type to UTF-8 when the user's locale is not, so the card glyphs
-// can be shown; returns false when no UTF-8 locale exists.
-bool useUtf8Characters();
 
 }  // namespace vorlane

@@ -1,10 +1,12 @@
 #include "platform/terminal/terminal_io.hpp"
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace vorlane::terminal {
 
@@ -49,6 +51,15 @@ bool writeAll(int fd, std::string_view bytes) {
     return false;
   }
   return true;
+}
+
+std::string reasonFor(int error) {
+  if (error == EMFILE || error == ENFILE) {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    return "too many files are open (the limit, ulimit -n, is " + std::to_string(limit.rlim_cur) + ")";
+  }
+  return std::strerror(error);
 }
 
 }  // namespace vorlane::terminal

@@ -27,4 +27,7 @@ InputRead readWaitingInput(int fd);
 // the write failed (the terminal went away), with an unknown part of `bytes` written.
 bool writeAll(int fd, std::string_view bytes);
 
+// Why the system refused a file or a terminal (an errno value), in words a player can act on.
+std::string reasonFor(int error);
+
 }  // namespace vorlane::terminal
