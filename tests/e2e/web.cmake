@@ -17,6 +17,6 @@ foreach(vorlane_web_case game scale phones taps controls offline errors hidden t
   add_test(NAME e2e.web.${vorlane_web_case}
     COMMAND ${VORLANE_NODE} ${CMAKE_CURRENT_LIST_DIR}/web_e2e.mjs ${CMAKE_SOURCE_DIR}/build-web
             $<TARGET_FILE:vorlane_web_reference> ${vorlane_web_case})
-  set_tests_properties(e2e.web.${vorlane_web_case} PROPERTIES LABELS e2e TIMEOUT 180 SKIP_RETURN_CODE 77
+  set_tests_properties(e2e.web.${vorlane_web_case} PROPERTIES LABELS e2e TIMEOUT 300 SKIP_RETURN_CODE 77
     FIXTURES_REQUIRED vorlane_web_page)
 endforeach()

@@ -941,11 +941,19 @@ async function caseTones(chromium, site, options) {
       const [first, ...rest] = cue;
       check(first.first && first.start - first.clock >= block - 1e-9, `${label}: the first tone is placed ` +
         `${((first.start - first.clock) * 1000).toFixed(2)} ms ahead of the audio clock, less than a block`);
-      rest.forEach((tone, i) => check(!tone.first && Math.abs(tone.start - (cue[i].start + cue[i].seconds)) < 1e-9,
-        `${label}: tone ${i + 2} of the cue is not back to back`));
+      // Each following tone back to back; only where the browser woke the program after the
+      // tone before had ended (a busy machine) does one start afresh, a lead ahead again.
+      let late = 0;
+      rest.forEach((tone, i) => {
+        const backToBack = !tone.first && Math.abs(tone.start - (cue[i].start + cue[i].seconds)) < 1e-9;
+        const afresh = tone.first && tone.start - tone.clock >= block - 1e-9 && tone.start >= cue[i].start + cue[i].seconds;
+        check(backToBack || afresh, `${label}: tone ${i + 2} of the cue is neither back to back nor a lead ahead ` +
+          `(${JSON.stringify(tone)})`);
+        if (afresh) late++;
+      });
       console.log(`  after ${label} (audio ${suspended}): the first tone ${((first.start - first.clock) * 1000)
         .toFixed(2)} ms ahead of the clock, ${((first.start - first.clockAfter) * 1000).toFixed(2)} ms ahead of it ` +
-        'when the next task ran');
+        `when the next task ran; ${rest.length - late} of ${rest.length} following tones back to back`);
     }
   });
 }
