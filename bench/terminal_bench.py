@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Figures of the real vorlane binary on a pseudo-terminal, each beside the same figure for
 the floor program (the game on the plainest ncurses console, built with the bench): start-up,
-memory, libraries, CPU and wake-ups while waiting, bytes per screen change. Prints figures
+memory, libraries, CPU and wake-ups while waiting, bytes per screen change, a big paste at the
+board (how long it takes to read, the memory it takes). Prints figures
 and ratios; asserts nothing about time.
 
 CPU and wake-ups come from /proc/PID/task/*/schedstat (nanoseconds on the CPU, times
@@ -25,6 +26,7 @@ import time
 
 COLUMNS, LINES = 80, 25
 RIGHT = b"\x1bOC"  # the Right key of xterm in keypad mode
+PASTE_BYTES = 10 * 1024 * 1024
 
 
 class Program:
@@ -155,6 +157,25 @@ def memory_kb(pid, field):
     """VmRSS (resident now) or VmHWM (the most resident so far) of a running process."""
     with open("/proc/%d/status" % pid) as f:
         return int(re.search(field + r":\s+(\d+)", f.read()).group(1))
+
+
+def bytes_read(pid):
+    with open("/proc/%d/io" % pid) as f:
+        return int(re.search(r"rchar:\s+(\d+)", f.read()).group(1))
+
+
+def paste(program, size):
+    """Types `size` bytes of a key the board ignores at once, as a paste does: (seconds until
+    the program has read them all, resident MB before, most resident MB after)."""
+    resident = memory_kb(program.pid, "VmRSS")
+    before = bytes_read(program.pid)
+    started = time.monotonic()
+    data = memoryview(b"z" * size)
+    while data:
+        data = data[os.write(program.master, data[:65536]):]
+    while bytes_read(program.pid) - before < size:
+        time.sleep(0.01)
+    return time.monotonic() - started, resident / 1024, memory_kb(program.pid, "VmHWM") / 1024
 
 
 def libraries(pid):
@@ -289,6 +310,7 @@ def main():
         print("waiting on the board after %s to the sound question (SDL_AUDIODRIVER=dummy):" % label)
         on_board = {}
         sent = {}
+        pasted = {}
         for name, path in programs.items():
             program = Program([path], environment("dummy"))
             to_the_board(program, answer)
@@ -300,6 +322,7 @@ def main():
                 deals = [program.bytes_for(lambda: program.send(b"\r")) for _ in range(3)]
                 sent[name] = (statistics.median(moves), statistics.median(deals),
                               program.bytes_for(lambda: os.kill(program.pid, signal.SIGCONT)))
+                pasted[name] = paste(program, PASTE_BYTES)
             program.end()
         figures.add_waiting(on_board)
         if sent:
@@ -307,6 +330,10 @@ def main():
             figures.add("pointer move (Right)", sent["vorlane"][0], sent["floor"][0], "B", 0)
             figures.add("a dealt row (Enter)", sent["vorlane"][1], sent["floor"][1], "B", 0)
             figures.add("full repaint (SIGCONT)", sent["vorlane"][2], sent["floor"][2], "B", 0)
+            print("a paste of %d MB at the board:" % (PASTE_BYTES // (1024 * 1024)))
+            figures.add("seconds until it is read", pasted["vorlane"][0], pasted["floor"][0], "s", 2)
+            figures.add("RSS before", pasted["vorlane"][1], pasted["floor"][1], "MB")
+            figures.add("most RSS after", pasted["vorlane"][2], pasted["floor"][2], "MB")
 
 
 if __name__ == "__main__":

@@ -8,10 +8,13 @@
 #include <cmath>
 #include <csignal>
 #include <ctime>
+#include <memory>
+#include <vector>
 
 #include "platform/ending_signals.hpp"
 #include "platform/terminal/curses_keys.hpp"
 #include "platform/terminal/terminal_io.hpp"
+#include "platform/terminal/terminal_screen.hpp"
 #include "platform/terminal/terminfo.hpp"
 
 namespace vorlane {
