@@ -5,7 +5,7 @@ the terminal was given back as it was found (the settings recorded before and af
 
 Usage: robust_e2e.py BINARY CASE
   terminal cases: invalid_bytes, signals_title, signals_board, flow_control, escape_delay,
-                  stale_size, too_small, file_limit, paste
+                  stale_size, too_small, file_limit, paste, replies
   window cases:   display_gone, display_unreachable
 """
 import os
@@ -150,6 +150,31 @@ def case_paste(binary):
         pane.keys("Right")
         expect(until(lambda: pointer_column(pane) == start + 8), "the game still takes keys", pane)
         quit_and_leave(pane)
+    finally:
+        pane.close()
+
+
+# Replies a terminal sends to another program's questions, and a mouse report left on by one:
+# an OSC colour and a window title (its "Notes" holds the N of "PLAY AGAIN? Y=Yes N=No"), a DCS
+# version, a cursor position on row 1 (F3 with Ctrl in one form), a mouse report with UTF-8
+# fields (columns beyond 223), and a device report through the 8-bit CSI (U+009B).
+REPLIES = ["\x1b]11;rgb:0000/0000/aaaa\x07", "\x1b]lNotes\x1b\\", "\x1bP>|XTerm(367)\x1b\\", "\x1b[1;5R",
+           "\x1b[M \u00ebN", "\u009b?1;2c"]
+
+
+def case_replies(binary):
+    pane = Pane(binary, 80, 25)
+    try:
+        to_board(pane)
+        pane.keys("q")
+        pane.wait_for("PLAY AGAIN? Y=Yes N=No")
+        for reply in REPLIES:
+            pane.keys("-H", *["%02x" % byte for byte in reply.encode("utf-8")])
+        pane.settled()
+        expect("PLAY AGAIN? Y=Yes N=No" in pane.text(), "the replies answered the question", pane)
+        pane.game_pid()
+        pane.keys("n")
+        pane.check_restored(0)
     finally:
         pane.close()
 
