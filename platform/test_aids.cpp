@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <sstream>
+#include <string>
 
 namespace vorlane {
 namespace {
@@ -23,13 +23,16 @@ FixedClock::FixedClock(const char* value) {
   if (value == nullptr) return;
   const std::string text = value;
   if (!text.empty() && text.back() == ',') return;
-  std::stringstream in(text);
-  for (std::string time; std::getline(in, time, ',');) {
+  for (std::size_t at = 0; at <= text.size();) {
+    std::size_t comma = text.find(',', at);
+    if (comma == std::string::npos) comma = text.size();
+    const std::string time = text.substr(at, comma - at);
     if (!isTimeOfDay(time)) {
       times_.clear();
       return;
     }
     times_.push_back(time);
+    at = comma + 1;
   }
 }
 
