@@ -31,10 +31,18 @@ std::string keyText(HostKey key) {
     case HostKey::PageDown: return extended(kScanPageDown);
     case HostKey::Insert: return extended(kScanInsert);
     case HostKey::Delete: return extended(kScanDelete);
-    case HostKey::F1: case HostKey::F2: case HostKey::F3: case HostKey::F4:
-    case HostKey::F5: case HostKey::F6: case HostKey::F7: case HostKey::F8:
-    case HostKey::F9: case HostKey::F10: case HostKey::F11: case HostKey::F12:
-      return extended(functionKeyScan(static_cast<int>(key) - static_cast<int>(HostKey::F1) + 1));
+    case HostKey::F1:
+    case HostKey::F2:
+    case HostKey::F3:
+    case HostKey::F4:
+    case HostKey::F5:
+    case HostKey::F6:
+    case HostKey::F7:
+    case HostKey::F8:
+    case HostKey::F9:
+    case HostKey::F10:
+    case HostKey::F11:
+    case HostKey::F12: return extended(functionKeyScan(static_cast<int>(key) - static_cast<int>(HostKey::F1) + 1));
     case HostKey::Enter: return kEnter;
     case HostKey::Escape: return kEscape;
     case HostKey::Backspace: return kBackspace;
@@ -67,8 +75,7 @@ std::optional<std::string> characterText(char32_t ch) {
     case U'\n':  // some terminals and pipes send a line feed for Enter
       return kEnter;
     case 0x7F:  // what the Backspace key sends on most terminals
-    case 0x08:
-      return kBackspace;
+    case 0x08: return kBackspace;
     case 0x1B: return kEscape;
     case U'\t': return kTab;
     default: break;

@@ -46,11 +46,33 @@ inline const std::string kPageDown = std::string("\0Q", 2);
 
 // The keys of a host keyboard that are not plain characters, independent of any library.
 enum class HostKey {
-  Up, Down, Left, Right,
-  Home, End, PageUp, PageDown, Insert, Delete,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  Enter,        // Enter, Return and keypad Enter alike
-  Escape, Backspace, Tab, ShiftTab,
+  Up,
+  Down,
+  Left,
+  Right,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Insert,
+  Delete,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  Enter,  // Enter, Return and keypad Enter alike
+  Escape,
+  Backspace,
+  Tab,
+  ShiftTab,
 };
 
 // The key text the game receives for a host key.

@@ -23,11 +23,11 @@ namespace vorlane {
 
 // Settings the tests and the benchmarks change; the game runs with the defaults.
 struct TerminalTuning {
-  bool sound = true;      // open the audio device
+  bool sound = true;  // open the audio device
   // How long an empty poll after an empty poll may wait for input. A key, a signal or a
   // resize ends the wait at once, so only the idle cost depends on it.
   int idleWaitMs = 100;
-  int escapeDelayMs = 25; // how long a lone Esc waits for the rest of a key sequence
+  int escapeDelayMs = 25;  // how long a lone Esc waits for the rest of a key sequence
 };
 
 class TerminalConsole : public Console {

@@ -29,12 +29,12 @@ struct TerminalCell {
 
 struct Layout {
   bool tooSmall = false;
-  int top = 0;           // terminal line of the screen's first row, from 0
-  int left = 0;          // terminal column of the screen's first column, from 0
-  int rows = 0;          // terminal lines the screen covers (text: 24 or 25)
-  int columns = 0;       // terminal columns the screen covers
-  int pixelsPerCell = 0; // graphics: pixels per cell across (4, 2 or 1); a cell is two
-                         // such squares stacked
+  int top = 0;            // terminal line of the screen's first row, from 0
+  int left = 0;           // terminal column of the screen's first column, from 0
+  int rows = 0;           // terminal lines the screen covers (text: 24 or 25)
+  int columns = 0;        // terminal columns the screen covers
+  int pixelsPerCell = 0;  // graphics: pixels per cell across (4, 2 or 1); a cell is two
+                          // such squares stacked
 };
 
 Layout layoutFor(ScreenMode mode, int terminalColumns, int terminalLines);

@@ -85,7 +85,7 @@ class ScreenWriter {
   const char* marginsOff_;
   const char* marginsOn_;
   bool backColourErase_;
-  bool wrapsAtTheLastColumn_;  // auto margins without the xterm's delay: the last cell scrolls
+  bool wrapsAtTheLastColumn_;             // auto margins without the xterm's delay: the last cell scrolls
   std::map<int, int> directForegrounds_;  // direct colour: RGB to the value sent, as found
   std::map<int, int> directBackgrounds_;
 

@@ -2,8 +2,8 @@
 
 #define NCURSES_NOMACROS
 #include <curses.h>
-#include <term.h>
 #include <gtest/gtest.h>
+#include <term.h>
 
 #include <string>
 
@@ -17,14 +17,32 @@ TEST(Keys, CursesKeyCodesGiveThePcKeyTexts) {
     int code;
     std::string text;
   } cases[] = {
-      {KEY_UP, extended(72)},     {KEY_DOWN, extended(80)},     {KEY_LEFT, extended(75)},   {KEY_RIGHT, extended(77)},
-      {KEY_HOME, extended(71)},   {KEY_END, extended(79)},      {KEY_PPAGE, extended(73)},  {KEY_NPAGE, extended(81)},
-      {KEY_IC, extended(82)},     {KEY_DC, extended(83)},       {KEY_F(1), extended(59)},   {KEY_F(10), extended(68)},
-      {KEY_F(11), extended(133)}, {KEY_F(12), extended(134)},   {KEY_ENTER, "\r"},     {KEY_BACKSPACE, "\b"},
-      {KEY_A1, extended(71)},     {KEY_C3, extended(81)},       {KEY_FIND, extended(71)},   {KEY_SELECT, extended(79)},
+      {KEY_UP, extended(72)},
+      {KEY_DOWN, extended(80)},
+      {KEY_LEFT, extended(75)},
+      {KEY_RIGHT, extended(77)},
+      {KEY_HOME, extended(71)},
+      {KEY_END, extended(79)},
+      {KEY_PPAGE, extended(73)},
+      {KEY_NPAGE, extended(81)},
+      {KEY_IC, extended(82)},
+      {KEY_DC, extended(83)},
+      {KEY_F(1), extended(59)},
+      {KEY_F(10), extended(68)},
+      {KEY_F(11), extended(133)},
+      {KEY_F(12), extended(134)},
+      {KEY_ENTER, "\r"},
+      {KEY_BACKSPACE, "\b"},
+      {KEY_A1, extended(71)},
+      {KEY_C3, extended(81)},
+      {KEY_FIND, extended(71)},
+      {KEY_SELECT, extended(79)},
       {KEY_BTAB, extended(15)},
       // The grey cursor keys with Shift, as terminal descriptions name them.
-      {KEY_SR, extended(72)},     {KEY_SF, extended(80)},       {KEY_SLEFT, extended(75)},  {KEY_SRIGHT, extended(77)},
+      {KEY_SR, extended(72)},
+      {KEY_SF, extended(80)},
+      {KEY_SLEFT, extended(75)},
+      {KEY_SRIGHT, extended(77)},
   };
   for (const auto& c : cases) {
     const std::optional<std::string> text = cursesKeyText(c.code);

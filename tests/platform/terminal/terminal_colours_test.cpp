@@ -43,9 +43,9 @@ TEST(TerminalColours, EightColoursUseBoldAndDarkTwins) {
 }
 
 TEST(TerminalColours, MonochromeShowsLightBackgroundsReversedAndBrightTextBold) {
-  EXPECT_EQ(styleFor(0, 7, ColourDepth::Monochrome), (CellStyle{-1, -1, false, true, false}));  // card face
-  EXPECT_EQ(styleFor(4, 7, ColourDepth::Monochrome), (CellStyle{-1, -1, false, true, false}));  // red suit
-  EXPECT_EQ(styleFor(14, 1, ColourDepth::Monochrome), (CellStyle{-1, -1, true, false, false})); // pointer
+  EXPECT_EQ(styleFor(0, 7, ColourDepth::Monochrome), (CellStyle{-1, -1, false, true, false}));   // card face
+  EXPECT_EQ(styleFor(4, 7, ColourDepth::Monochrome), (CellStyle{-1, -1, false, true, false}));   // red suit
+  EXPECT_EQ(styleFor(14, 1, ColourDepth::Monochrome), (CellStyle{-1, -1, true, false, false}));  // pointer
   EXPECT_EQ(styleFor(7, 0, ColourDepth::Monochrome), (CellStyle{-1, -1, false, false, false}));
   EXPECT_EQ(styleFor(6, 8, ColourDepth::Monochrome), (CellStyle{-1, -1, false, false, false}));
   // Text the colours would hide stays hidden.

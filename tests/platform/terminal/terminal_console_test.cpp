@@ -59,11 +59,23 @@ TEST_F(TerminalConsoleTest, KeysTypedAheadArriveInOrderAsKeyTexts) {
   TerminalConsole console({}, pty.slave(), pty.slave(), quiet());
   // Both forms of the cursor keys, as terminals send them in and out of keypad mode.
   pty.type("Yy\x1bOA\x1b[B\x1bOD\x1b[C\r\x1b[H\x1b[F\x1b[5~\x1b[6~\x1b[3~\x1bOP\x1b[24~q\x7f\t");
-  const std::vector<std::string> expected = {
-      "Y", "y", keys::kUp, keys::kDown, keys::kLeft, keys::kRight, keys::kEnter,
-      keys::extended(keys::kScanHome), keys::extended(keys::kScanEnd), keys::extended(keys::kScanPageUp),
-      keys::kPageDown, keys::extended(keys::kScanDelete), keys::extended(keys::kScanF1),
-      keys::extended(keys::kScanF12), "q", keys::kBackspace, keys::kTab};
+  const std::vector<std::string> expected = {"Y",
+                                             "y",
+                                             keys::kUp,
+                                             keys::kDown,
+                                             keys::kLeft,
+                                             keys::kRight,
+                                             keys::kEnter,
+                                             keys::extended(keys::kScanHome),
+                                             keys::extended(keys::kScanEnd),
+                                             keys::extended(keys::kScanPageUp),
+                                             keys::kPageDown,
+                                             keys::extended(keys::kScanDelete),
+                                             keys::extended(keys::kScanF1),
+                                             keys::extended(keys::kScanF12),
+                                             "q",
+                                             keys::kBackspace,
+                                             keys::kTab};
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(nextKey(console), expected[i]) << "key " << i;
   }
@@ -90,7 +102,11 @@ TEST_F(TerminalConsoleTest, MouseClicksAndFocusReportsLeftOnByAnotherProgramAreN
     setenv("TERM", term, 1);
     PseudoTerminal pty(80, 25);
     TerminalConsole console({}, pty.slave(), pty.slave(), quiet());
-    pty.type("\x1b[<0;45;3M\x1b[<0;45;3m" "\x1b[M -M\x1b[M#-M" "\x1b[I\x1b[O" "q");
+    pty.type(
+        "\x1b[<0;45;3M\x1b[<0;45;3m"
+        "\x1b[M -M\x1b[M#-M"
+        "\x1b[I\x1b[O"
+        "q");
     EXPECT_EQ(nextKey(console), "q") << term;
     EXPECT_EQ(console.pollKey(), "") << term;
   }
@@ -125,7 +141,8 @@ TEST_F(TerminalConsoleTest, SendsOnlyWhatChanged) {
   console.pollKey();
   const std::string move = pty.drain();
   EXPECT_NE(move.find("\u2191"), std::string::npos);
-  EXPECT_LT(move.size(), 60u) << "one cell: a cursor move, its colours, the character, a reset: " << ::testing::PrintToString(move);
+  EXPECT_LT(move.size(), 60u) << "one cell: a cursor move, its colours, the character, a reset: "
+                              << ::testing::PrintToString(move);
 }
 
 TEST_F(TerminalConsoleTest, MonochromeWhenAskedOrWithoutColours) {
@@ -161,7 +178,7 @@ TEST_F(TerminalConsoleTest, DirectColourTerminalGetsTheVgaColoursAsRgb) {
   console.locate(3, 44, 0);
   console.writeText("\x03");  // a heart on a card's face
   console.setColor(6, 8);
-  console.writeText("P");     // the reminder box
+  console.writeText("P");  // the reminder box
   console.pollKey();
   const std::string sent = pty.drain();
   for (const char* colour : {"38:2::170:0:0", "48:2::170:170:170", "38:2::170:85:0", "48:2::85:85:85"}) {

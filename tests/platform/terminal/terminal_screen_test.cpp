@@ -134,11 +134,11 @@ TEST(TerminalScreen, TheTooSmallNoticeWrapsSoBothSizesAlwaysShow) {
 TEST(TerminalScreen, GraphicsKeepsThinLinesAndShowsTextAsCharacters) {
   VideoMemory video;
   video.setGraphicsMode();
-  video.setColor(1, 0);  // blue background, palette 0: 1 green, 2 red, 3 brown
-  video.drawLine(0, 5, 319, 5, 2);     // one pixel row, inside the top half of line 0
-  video.setPixel(9, 199, 1);           // one pixel in the bottom half of the last line
+  video.setColor(1, 0);             // blue background, palette 0: 1 green, 2 red, 3 brown
+  video.drawLine(0, 5, 319, 5, 2);  // one pixel row, inside the top half of line 0
+  video.setPixel(9, 199, 1);        // one pixel in the bottom half of the last line
   video.locate(3, 2);
-  video.writeText("A");                // graphics text cell 3,2: pixels 8..15, 16..23
+  video.writeText("A");  // graphics text cell 3,2: pixels 8..15, 16..23
   const std::vector<TerminalCell> cells = composeScreen(video, 80, 25);
   SCOPED_TRACE(dump(cells, 80));
   // Line 0 covers pixel rows 0..7: the red line in its bottom half, under the blue top.
