@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/cp437.hpp"
+#include "platform/screen_text.hpp"
 #include "platform/terminal/terminal_colours.hpp"
 #include "platform/terminal/terminal_screen.hpp"
 #include "tests/replay/tone_analysis.hpp"
@@ -100,6 +101,28 @@ class Emulator {
   VTerm* vt_;
   VTermScreen* screen_;
 };
+
+// The video memory of a text screen, written cell by cell through the screen's own
+// operations. Its last cell cannot be written without scrolling: it takes its colours from a
+// clearing of the screen (the game never writes the last row).
+VideoMemory rebuildText(const ScreenText& screen) {
+  VideoMemory video;
+  video.setTextMode();
+  const Cell& last = screen.cells.back();
+  video.setColor(last.fg, last.bg, screen.border);
+  video.clearScreen();
+  for (int row = 1; row <= screen.rows; ++row) {
+    for (int column = 1; column <= screen.columns; ++column) {
+      if (row == screen.rows && column == screen.columns) continue;
+      const Cell& cell = screen.cell(row, column);
+      video.locate(row, column);
+      video.setColor(cell.fg, cell.bg);
+      video.writeText(std::string(1, static_cast<char>(cell.ch)));
+    }
+  }
+  video.locate(screen.cursorRow, screen.cursorColumn, screen.cursorVisible ? 1 : 0);
+  return video;
+}
 
 // What the video memory should look like on this terminal.
 std::vector<Shown> expectedScreen(const VideoMemory& video, bool monochrome) {
@@ -238,19 +261,25 @@ class Game {
 };
 
 void replayGame(const std::string& binary, const replay::Recording& recording, const std::string& name) {
-  // The screens the recording stands for, as video memory: the virtual console's replay,
-  // which the unit suite holds to the recording.
-  std::vector<VideoMemory> screens;
-  const replay::Recording virtualReplay = replay::playOnVirtualConsole(
-      recording.options, recording.clock(), recording.keys(), [&](const VideoMemory& v) { screens.push_back(v); });
-  if (const std::string stale = replay::firstDifference(recording, virtualReplay, 0); !stale.empty()) {
-    throw Failure{"the virtual console no longer plays it (" + stale + "): record it again"};
-  }
+  // The graphics screens as video memory (the recording holds only a digest of their
+  // pixels): the virtual console's, where its screen is the recording's.
+  std::vector<VideoMemory> played;
+  replay::playOnVirtualConsole(recording.options, recording.clock(), recording.keys(),
+                               [&](const VideoMemory& v) { played.push_back(v); });
+  const auto expectedVideo = [&](std::size_t i) -> VideoMemory {
+    std::string problem;
+    const auto screen = parseScreenText(recording.waits[i].screen, problem);
+    if (!screen) throw Failure{waitName(recording, i) + ": " + problem};
+    if (screen->mode == ScreenMode::Text) return rebuildText(*screen);
+    if (i < played.size() && vorlane::toText(played[i]) == recording.waits[i].screen) return played[i];
+    throw Failure{waitName(recording, i) + ": the virtual console no longer shows this graphics screen: record again"};
+  };
   char pattern[] = "/tmp/vorlane-replay-XXXXXX";
   if (mkdtemp(pattern) == nullptr) throw Failure{"no scratch directory"};
   const std::filesystem::path scratch = pattern;
   const auto started = Clock::now();
   std::string failure;
+  replay::Lateness late;
   {
     Game game(binary, recording, scratch);
     for (std::size_t i = 0; i < recording.waits.size() && failure.empty(); ++i) {
@@ -261,7 +290,7 @@ void replayGame(const std::string& binary, const replay::Recording& recording, c
         break;
       }
       const std::vector<Shown> seen = game.emulator.screen();
-      const std::vector<Shown> expected = expectedScreen(screens[i], recording.monochrome());
+      const std::vector<Shown> expected = expectedScreen(expectedVideo(i), recording.monochrome());
       for (std::size_t k = 0; k < seen.size(); ++k) {
         if (seen[k] == expected[k]) continue;
         failure = waitName(recording, i) + ": the screen: row " + std::to_string(k / kColumns + 1) + " column " +
@@ -276,7 +305,7 @@ void replayGame(const std::string& binary, const replay::Recording& recording, c
       if (status != "status 0") failure = "the end: the program ended with " + status;
     }
     if (failure.empty()) {
-      failure = replay::compareHeardTones(recording, game.audio().string());
+      failure = replay::compareHeardTones(recording, game.audio().string(), &late);
       // What was heard stays for a look (vorlane_replay heard FILE).
       if (!failure.empty()) {
         const std::filesystem::path kept =
@@ -289,7 +318,9 @@ void replayGame(const std::string& binary, const replay::Recording& recording, c
   std::filesystem::remove_all(scratch);
   if (!failure.empty()) throw Failure{failure};
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-  std::printf("%s: %zu waits matched on the terminal in %.1f s\n", name.c_str(), recording.waits.size(), seconds);
+  std::printf("%s: %zu waits matched on the terminal in %.1f s", name.c_str(), recording.waits.size(), seconds);
+  if (late.count > 0) std::printf(" (%d rests in cues heard late, by up to %.1f ms)", late.count, late.worstMs);
+  std::printf("\n");
 }
 
 }  // namespace

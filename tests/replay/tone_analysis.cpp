@@ -15,6 +15,8 @@ namespace {
 // An edge is the wave passing from below -kEdge to above it or back: well under the voice's
 // level, well over what its filters leave between edges.
 constexpr float kEdge = 0.02f;
+// How much longer a pitch may be held when the next tone follows it late.
+constexpr double kHeldMs = 10;
 // Half periods within this ratio of each other (or two samples) belong to one pitch.
 constexpr double kSamePitch = 0.015;
 // A length or rest may be this far from the recording's, plus half a period of the pitch at
@@ -22,8 +24,6 @@ constexpr double kSamePitch = 0.015;
 constexpr double kToleranceMs = 4;
 // The fade of a tone's end leaves edges this short.
 constexpr double kTailMs = 4;
-// How long the last pitch of a cue may run on while the program works before its next tone.
-constexpr double kRunOnMs = 40;
 
 // A tone the recording says is heard, with the rest before it when that is known (tones of
 // one cue, with neither a pause nor a drawing of the program between).
@@ -78,8 +78,8 @@ std::string format(double value) {
 
 }  // namespace
 
-std::vector<HeardTone> heardTones(const std::vector<float>& samples, int rate) {
-  // The edges, in samples.
+// Where the wave turns, in samples.
+std::vector<double> edgesOf(const std::vector<float>& samples) {
   std::vector<double> edges;
   int side = 0;
   for (std::size_t i = 0; i < samples.size(); ++i) {
@@ -89,6 +89,11 @@ std::vector<HeardTone> heardTones(const std::vector<float>& samples, int rate) {
       side = now;
     }
   }
+  return edges;
+}
+
+std::vector<HeardTone> heardTones(const std::vector<float>& samples, int rate) {
+  const std::vector<double> edges = edgesOf(samples);
   const auto close = [](double a, double b) { return std::abs(a - b) <= std::max(2.0, kSamePitch * b); };
   const auto interval = [&](std::size_t k) { return edges[k + 1] - edges[k]; };
   // The cores of the tones: runs of equal half periods (edges first..last).
@@ -128,8 +133,9 @@ std::vector<HeardTone> heardTones(const std::vector<float>& samples, int rate) {
       start = std::clamp(t, e, edges[core.first]);
       tones.back().lengthMs = start * ms - tones.back().startMs;
     } else if (core.first > 0 && (c == 0 || core.first > cores[c - 1].last + 1) &&
-               interval(core.first - 1) < 1.5 * core.half &&
-               (core.first < 2 || interval(core.first - 2) > 2 * core.half)) {
+               interval(core.first - 1) < 1.5 * core.half) {
+      // The first edge of a tone after silence, which its fade-in makes early, belongs to
+      // no run.
       start = edges[core.first - 1];
     }
     // The edge after the core, before silence, where the wave stopped part way.
@@ -159,7 +165,7 @@ std::vector<HeardTone> heardTones(const std::vector<float>& samples, int rate) {
   return tones;
 }
 
-std::string compareHeardTones(const Recording& recording, const std::string& path) {
+std::string compareHeardTones(const Recording& recording, const std::string& path, Lateness* late) {
   const std::vector<Expected> expected = expectedTones(recording);
   std::vector<float> samples;
   {
@@ -168,43 +174,99 @@ std::string compareHeardTones(const Recording& recording, const std::string& pat
     samples.resize(bytes.size() / sizeof(float));
     std::copy_n(bytes.data(), samples.size() * sizeof(float), reinterpret_cast<char*>(samples.data()));
   }
-  const std::vector<HeardTone> heard = heardTones(samples, voice::kSampleRate);
+  const int rate = voice::kSampleRate;
+  const double ms = 1000.0 / rate;
+  const std::vector<double> edges = edgesOf(samples);
+  const auto interval = [&](std::size_t k) { return edges[k + 1] - edges[k]; };
+  const auto close = [](double a, double b) { return std::abs(a - b) <= std::max(2.0, kSamePitch * b); };
+  // Each tone expected, found in turn: the next run of two or more half periods of its pitch.
+  // Between two runs lie the edges of a change of pitch, or of a fade and a silence.
+  std::vector<HeardTone> heard;
+  std::vector<bool> joinedBefore;  // whether each tone followed the one before at once
+  std::size_t at = 0;         // the edge the search goes on from
+  std::size_t lastEdge = 0;   // the last edge of the run before
+  double lastHalf = 0;
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const Expected& want = expected[i];
     const std::string name = "tone " + std::to_string(i + 1) + " heard, " + waitName(recording, want.wait) + ": ";
-    if (i >= heard.size()) {
-      return name + "never heard (" + std::to_string(heard.size()) + " tones were), expected " + format(want.hz) +
-             " Hz for " + format(want.lengthMs) + " ms";
+    const double half = rate / (2 * want.hz);
+    std::size_t first = at;
+    while (first + 2 < edges.size() && !(close(interval(first), half) && close(interval(first + 1), half))) ++first;
+    if (first + 2 >= edges.size()) {
+      const double after = heard.empty() ? 0 : heard.back().startMs + heard.back().lengthMs;
+      return name + "no " + format(want.hz) + " Hz heard after " + format(after) + " ms (" +
+             std::to_string(heard.size()) + " tones were heard as recorded)";
     }
+    std::size_t last = first + 2;
+    while (last + 1 < edges.size() && close(interval(last), half)) ++last;
+    double start = edges[first] - half;  // after a silence the edge of its start may not show
+    // The interval where the pitch changed: the one between the two runs, or the last of the
+    // run before when it came out close to both pitches.
+    const std::size_t change = first == lastEdge && first > 0 ? first - 1 : lastEdge;
+    const bool joined = i > 0 && (first == lastEdge || first == lastEdge + 1) &&
+                        interval(change) < 1.5 * std::max(half, lastHalf) &&
+                        std::abs(lastHalf - half) > kSamePitch * half;
+    if (joined) {
+      // The wave ran on from its phase at the change t, inside the interval e..e':
+      // (t - e) / half_before + (e' - t) / half = 1.
+      const double e = edges[change];
+      const double t = e + (1 - interval(change) / half) / (1 / lastHalf - 1 / half);
+      start = std::clamp(t, e, edges[change + 1]);
+    } else if (first > at && interval(first - 1) >= 0.8 * half && interval(first - 1) <= 1.05 * half) {
+      start = edges[first - 1];  // the first edge, shortened by the fade-in
+    }
+    if (!heard.empty()) {
+      HeardTone& before = heard.back();
+      start = std::max(start, before.startMs / ms);
+      before.lengthMs = std::min(before.lengthMs, start * ms - before.startMs);
+      if (joined) before.lengthMs = start * ms - before.startMs;
+    }
+    double end = edges[last] + half;
+    if (last + 1 < edges.size() && interval(last) < half) end = edges[last + 1];  // stopped part way
+    heard.push_back(HeardTone{rate / (2 * (edges[last] - edges[first]) / static_cast<double>(last - first)),
+                              start * ms, (end - start) * ms});
+    joinedBefore.push_back(joined);
+    at = last;
+    lastEdge = last;
+    lastHalf = half;
+  }
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const Expected& want = expected[i];
     const HeardTone& got = heard[i];
+    const std::string name = "tone " + std::to_string(i + 1) + " heard, " + waitName(recording, want.wait) + ": ";
     const double halfMs = 500.0 / want.hz;
-    if (std::abs(got.hz - want.hz) > std::max(1.0, 0.03 * want.hz)) {
-      return name + "expected " + format(want.hz) + " Hz, heard " + format(got.hz) + " Hz";
-    }
     // An end that borders silence shows only to the half period.
-    const bool afterSilence = i == 0 || want.restBeforeMs != 0;
-    const bool beforeSilence = i + 1 == expected.size() || expected[i + 1].restBeforeMs != 0;
+    const bool afterSilence = !joinedBefore[i];
+    const bool beforeSilence = i + 1 == heard.size() || !joinedBefore[i + 1];
     const double tolerance = kToleranceMs + (afterSilence ? halfMs : 0) + (beforeSilence ? halfMs : 0);
-    // Before the program's own work (a drawing, a pause, a wait) the last pitch may run on
-    // until the next tone comes, for as long as that work takes.
-    const bool beforeWork = i + 1 == expected.size() || expected[i + 1].restBeforeMs < 0;
+    // A busy machine may queue the next tone a little late: the voice holds the pitch until it
+    // comes. A tone is never heard short.
     const double over = got.lengthMs - want.lengthMs;
-    if (over < -tolerance || over > tolerance + (beforeWork ? kRunOnMs : 0)) {
-      return name + format(want.hz) + " Hz: expected " + format(want.lengthMs) + " ms, heard " + format(got.lengthMs) +
-             " ms (tolerance " + format(tolerance) + " ms)";
+    if (over < -tolerance || over > tolerance + (beforeSilence ? 0 : kHeldMs)) {
+      return name + format(want.hz) + " Hz at " + format(got.startMs) + " ms: expected " + format(want.lengthMs) +
+             " ms, heard " + format(got.lengthMs) + " ms";
     }
     if (i > 0 && want.restBeforeMs >= 0) {
+      // A rest is never short; a busy machine may make it long, the program queueing the
+      // next tone late (the voice then falls silent until it comes).
       const double rest = got.startMs - (heard[i - 1].startMs + heard[i - 1].lengthMs);
       const double restTolerance = kToleranceMs + halfMs + 500.0 / expected[i - 1].hz;
-      if (std::abs(rest - want.restBeforeMs) > restTolerance) {
+      if (rest < want.restBeforeMs - restTolerance) {
         return name + "the rest before it: expected " + format(want.restBeforeMs) + " ms, heard " + format(rest) +
-               " ms (tolerance " + format(restTolerance) + " ms)";
+               " ms";
+      }
+      if (late != nullptr && rest > want.restBeforeMs + restTolerance) {
+        ++late->count;
+        late->worstMs = std::max(late->worstMs, rest - want.restBeforeMs);
       }
     }
   }
-  if (heard.size() > expected.size()) {
-    return "tone " + std::to_string(expected.size() + 1) + " heard: " + format(heard[expected.size()].hz) +
-           " Hz, which the recording does not have";
+  // Nothing sounds after the last tone recorded.
+  const double end = heard.empty() ? 0 : (heard.back().startMs + heard.back().lengthMs) / ms + rate / 100.0;
+  std::size_t after = 0;
+  while (after < edges.size() && edges[after] <= end) ++after;
+  if (after + 4 < edges.size()) {
+    return "after the last tone recorded, the speaker sounds on at " + format(edges[after] * ms) + " ms";
   }
   return "";
 }

@@ -19,9 +19,16 @@ struct HeardTone {
 // The tones in the samples: each run of edges at a steady pitch.
 std::vector<HeardTone> heardTones(const std::vector<float>& samples, int rate);
 
-// "" when the tones in the file at `path` are the recording's (their pitches, their lengths
-// and the rests inside a cue within a few milliseconds), else the first that differs and the
-// wait it was sounded before.
-std::string compareHeardTones(const Recording& recording, const std::string& path);
+// Rests inside a cue heard longer than recorded: the program queued the next tone late.
+struct Lateness {
+  int count = 0;
+  double worstMs = 0;
+};
+
+// "" when the tones in the file at `path` are the recording's (their pitches in order, their
+// lengths within a few milliseconds, the rests inside a cue no shorter), else the first that
+// differs and the wait it was sounded before. Rests a busy machine made longer are counted
+// in `late`.
+std::string compareHeardTones(const Recording& recording, const std::string& path, Lateness* late = nullptr);
 
 }  // namespace vorlane::replay

@@ -31,7 +31,8 @@ TEST_P(VirtualReplay, EveryWaitShowsAndSoundsWhatWasRecorded) {
   ASSERT_FALSE(recording->ending.empty()) << "a recording ends with the program";
   std::vector<std::string> keys = recording->keys();
   const Recording seen = playOnVirtualConsole(recording->options, recording->clock(), keys);
-  EXPECT_EQ(firstDifference(*recording, seen, 0, true), "") << GetParam() << ".txt";
+  const std::string difference = firstDifference(*recording, seen, 0, true);
+  EXPECT_TRUE(difference.empty()) << GetParam() << ".txt: virtual console: " << difference;
 }
 
 // The comparison the runners rely on: a recording read back is itself, and one changed cell

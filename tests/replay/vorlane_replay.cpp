@@ -132,7 +132,11 @@ int compare(int argc, char** argv) {
     for (auto& wait : silent.waits) wait.tones.clear();
     silent.finalTones.clear();
     difference = vorlane::replay::firstDifference(silent, *seen);
-    if (difference.empty()) difference = vorlane::replay::compareHeardTones(*expected, argv[5]);
+    vorlane::replay::Lateness late;
+    if (difference.empty()) difference = vorlane::replay::compareHeardTones(*expected, argv[5], &late);
+    if (difference.empty() && late.count > 0) {
+      std::printf("%d rests in cues heard late, by up to %.1f ms\n", late.count, late.worstMs);
+    }
   } else {
     difference = vorlane::replay::firstDifference(*expected, *seen, 0.01);
   }

@@ -82,7 +82,8 @@ def replay(binary, tool, path):
             shutil.rmtree(scratch, ignore_errors=True)
             raise Failure(message.replace(path + ": ", "") or "compare failed")
     shutil.rmtree(scratch, ignore_errors=True)
-    print(f"{path}: {len(screens)} waits matched on the window in {time.time() - started:.1f} s")
+    late = f" ({result.stdout.strip()})" if result.stdout.strip() else ""
+    print(f"{path}: {len(screens)} waits matched on the window in {time.time() - started:.1f} s{late}")
 
 
 def main():
