@@ -183,8 +183,8 @@ std::string compareHeardTones(const Recording& recording, const std::string& pat
   // Between two runs lie the edges of a change of pitch, or of a fade and a silence.
   std::vector<HeardTone> heard;
   std::vector<bool> joinedBefore;  // whether each tone followed the one before at once
-  std::size_t at = 0;         // the edge the search goes on from
-  std::size_t lastEdge = 0;   // the last edge of the run before
+  std::size_t at = 0;              // the edge the search goes on from
+  std::size_t lastEdge = 0;        // the last edge of the run before
   double lastHalf = 0;
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const Expected& want = expected[i];
@@ -223,8 +223,8 @@ std::string compareHeardTones(const Recording& recording, const std::string& pat
     }
     double end = edges[last] + half;
     if (last + 1 < edges.size() && interval(last) < half) end = edges[last + 1];  // stopped part way
-    heard.push_back(HeardTone{rate / (2 * (edges[last] - edges[first]) / static_cast<double>(last - first)),
-                              start * ms, (end - start) * ms});
+    heard.push_back(HeardTone{rate / (2 * (edges[last] - edges[first]) / static_cast<double>(last - first)), start * ms,
+                              (end - start) * ms});
     joinedBefore.push_back(joined);
     at = last;
     lastEdge = last;
