@@ -43,6 +43,14 @@ std::optional<std::string> FixedClock::next() {
   return time;
 }
 
+// A web page has no files to append to (its tests read the page's probe instead), and the
+// file calls would bring the runtime's whole file system into the page: there the log is
+// never active.
+#if defined(__EMSCRIPTEN__)
+KeyWaitLog::KeyWaitLog(const char*) {}
+KeyWaitLog::~KeyWaitLog() = default;
+void KeyWaitLog::noteWait() { ++waits_; }
+#else
 KeyWaitLog::KeyWaitLog(const char* path) {
   if (path != nullptr && path[0] != '\0') fd_ = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
 }
@@ -57,6 +65,7 @@ void KeyWaitLog::noteWait() {
   // One write of one short line: a reader never sees half of it.
   [[maybe_unused]] const ssize_t written = write(fd_, line.data(), line.size());
 }
+#endif
 
 FixedClock& environmentClock() {
   static FixedClock clock(std::getenv("VORLANE_TIME_OF_DAY"));
