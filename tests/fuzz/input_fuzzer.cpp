@@ -148,28 +148,17 @@ Terminal terminalFor(const char* name) {
   }
   // Replies to questions another program asked: cursor positions, modes, strings to their BEL
   // or ST (with UTF-8 text, and cancelled), and the 8-bit forms of all of these.
+  // (Octal escapes where a digit or letter follows: a hex escape would take it in.)
   for (const char* report :
        {"\x1b[1;5R", "\x1b[24;80R", "\x1b[?2004;1$y", "\x1b]11;rgb:0000/0000/aaaa\x07",
         "\x1b]11;rgb:0000/0000/aaaa\x1b\\", "\x1b]lNo \xe2\x80\x9cRY\xe2\x80\x9d\x1b\\", "\x1bP>|XTerm(367)\x1b\\",
         "\x1bP1$r0;1m\x1b\\", "\x1b_Gi=1;OK\x1b\\", "\x1b^yes\x1b\\", "\x1bXno\x07", "\x1b]2;Yn\x18", "\x9b?1;2c",
-        "\xc2\x9b"
-        "1;5R",
-        "\x9d"
-        "11;rgb:0/0/a\x9c",
-        "\xc2\x9d"
-        "11;rgb:0/0/a\xc2\x9c",
-        "\x90>|x\x1b\\", "\xc2\x85"}) {
+        "\302\2331;5R", "\23511;rgb:0/0/a\x9c", "\302\23511;rgb:0/0/a\xc2\x9c", "\x90>|x\x1b\\", "\xc2\x85"}) {
     add(report, {});
   }
-  add("\x9b"
-      "A",
-      {keys::kUp});
-  add("\xc2\x9b"
-      "B",
-      {keys::kDown});
-  add("\x8f"
-      "P",
-      {keys::keyText(keys::HostKey::F1)});
+  add("\233A", {keys::kUp});
+  add("\302\233B", {keys::kDown});
+  add("\x8fP", {keys::keyText(keys::HostKey::F1)});
   return t;
 }
 
