@@ -54,7 +54,7 @@ TEST(ReplayFormat, ReadsBackAndNamesTheFirstDifference) {
 
   changed = *recording;
   changed.waits[8].tones.push_back(Tone{440, 2});
-  EXPECT_EQ(firstDifference(*recording, changed).substr(0, 37), "wait 9 (after key Up): tone 1: expect");
+  EXPECT_EQ(firstDifference(*recording, changed), "wait 9 (after key Up): tone 1 of 0: expected ' (none)', seen ' 440/2' (1 tones)");
   changed = *recording;
   changed.waits.pop_back();
   changed.ending.clear();

@@ -77,7 +77,17 @@ std::string toneDifference(std::vector<Tone> expected, std::vector<Tone> seen, d
   }
   for (std::size_t i = 0; i < expected.size() || i < seen.size(); ++i) {
     if (i < expected.size() && i < seen.size() && sameTone(expected[i], seen[i], tolerance)) continue;
-    return "tone " + std::to_string(i + 1) + ": expected '" + tonesText(expected) + "', seen '" + tonesText(seen) + "'";
+    // The tones from the one before the first difference, a few of each.
+    const auto around = [i](const std::vector<Tone>& tones) {
+      const std::size_t from = i == 0 ? 0 : i - 1;
+      const std::vector<Tone> part(tones.begin() + static_cast<std::ptrdiff_t>(std::min(from, tones.size())),
+                                   tones.begin() + static_cast<std::ptrdiff_t>(std::min(from + 4, tones.size())));
+      const std::string text = tonesText(part).substr(5);
+      return (from > 0 ? "..." : "") + (text.empty() ? std::string(" (none)") : text) +
+             (from + 4 < tones.size() ? " ..." : "");
+    };
+    return "tone " + std::to_string(i + 1) + " of " + std::to_string(expected.size()) + ": expected '" +
+           around(expected) + "', seen '" + around(seen) + "' (" + std::to_string(seen.size()) + " tones)";
   }
   return "";
 }
