@@ -54,7 +54,8 @@ TEST(ReplayFormat, ReadsBackAndNamesTheFirstDifference) {
 
   changed = *recording;
   changed.waits[8].tones.push_back(Tone{440, 2});
-  EXPECT_EQ(firstDifference(*recording, changed), "wait 9 (after key Up): tone 1 of 0: expected ' (none)', seen ' 440/2' (1 tones)");
+  EXPECT_EQ(firstDifference(*recording, changed),
+            "wait 9 (after key Up): tone 1 of 0: expected ' (none)', seen ' 440/2' (1 tones)");
   changed = *recording;
   changed.waits.pop_back();
   changed.ending.clear();
