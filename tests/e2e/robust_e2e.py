@@ -344,10 +344,11 @@ def case_display_gone(binary):
 
 
 def case_display_unreachable(binary):
-    # A display nobody serves (a free display number, found by starting and stopping one).
-    server, display = start_display()
-    server.terminate()
-    server.wait()
+    # A display nobody serves: a number far above those the tests' servers take (each the
+    # lowest free one), with neither a socket nor a lock of a server.
+    number = next(n for n in range(20000 + os.getpid() % 5000, 30000)
+                  if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n))
+    display = ":%d" % number
     done = subprocess.run([binary, "--window"], capture_output=True, text=True, timeout=60, stdin=subprocess.DEVNULL,
                           env=window_environment(DISPLAY=display))
     lines = done.stderr.strip().split("\n")
