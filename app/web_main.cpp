@@ -5,6 +5,8 @@
 #include <emscripten.h>
 
 #include "display/board_layout.hpp"
+#include "flow/end_of_game.hpp"
+#include "flow/player_turn.hpp"
 #include "flow/program_flow.hpp"
 #include "platform/frame_renderer.hpp"
 #include "platform/web/web_console.hpp"
@@ -41,15 +43,29 @@ void handColumnsToPage() {
   pageSetColumns(edges, kColumns);
 }
 
+// The question after a game shows (in its own colours): the pointer stays beside the verdict,
+// but a key there answers the question, and any but Y ends the program.
+bool askingToPlayAgain(const vorlane::VideoMemory& video) {
+  for (int row = 1; row <= vorlane::VideoMemory::kRows; ++row) {
+    for (int column = 1; column <= vorlane::VideoMemory::kColumns; ++column) {
+      const vorlane::Cell& cell = video.cell(row, column);
+      if (cell.ch != ' ' && cell.fg == vorlane::kPlayAgainColour && cell.bg == vorlane::kEndBackground) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" {
-// The column the pointer stands over, 1 to 4; 0 when the screen shows no board.
+// The column the pointer stands over while the player takes a turn, 1 to 4; 0 when the
+// screen shows no turn (another screen, or the board once the game is over).
 EMSCRIPTEN_KEEPALIVE int webPointerColumn() {
   const vorlane::VideoMemory& video = console().video();
-  if (video.mode() != vorlane::ScreenMode::Text) return 0;
+  if (video.mode() != vorlane::ScreenMode::Text || askingToPlayAgain(video)) return 0;
   for (int c = 1; c <= kColumns; ++c) {
-    if (video.cell(vorlane::kPointerRow, vorlane::pointerScreenColumn(c)).ch == kPointerGlyph) return c;
+    const vorlane::Cell& cell = video.cell(vorlane::kPointerRow, vorlane::pointerScreenColumn(c));
+    if (cell.ch == kPointerGlyph && cell.fg == vorlane::kPointerColour) return c;
   }
   return 0;
 }

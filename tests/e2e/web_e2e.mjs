@@ -690,6 +690,18 @@ async function caseTaps(chromium, site, options) {
       `not ${storm.at(-1)}`);
     screen = await player.tap('Enter');
     check(screen.has('40 cards left'), 'the game did not go on after the storm of taps');
+    // At the question after a game the pointer still shows, but a tap on a column answers
+    // nothing: any key but Y would end the program.
+    screen = await player.tap('q');
+    check(screen.has('PLAY AGAIN?'), `Q did not end the game:\n${screen.text}`);
+    const asked = await player.probe('keyWaits');
+    for (const c of [1, 2, 3, 4]) {
+      const point = at(slotTop(1) + 3, slotLeft(c) + 3);
+      await player.page.touchscreen.tap(point.x, point.y);
+    }
+    screen = await player.screen();
+    check(screen.has('PLAY AGAIN?') && (await player.probe('keyWaits')) === asked &&
+      (await player.probe('state')) === 'running', 'a tap on a column answered the play-again question');
   });
 }
 
