@@ -16,8 +16,6 @@ int comparisonRank(int rank) { return rank == 1 ? 14 : rank; }
 
 CardCode encodeCard(int rank, float suitFraction) { return static_cast<float>(rank) + suitFraction; }
 
-CardCode bottomCard(const GameState& state, int column) {
-  return state.tableau[state.columnCounts[column]][column];
-}
+CardCode bottomCard(const GameState& state, int column) { return state.tableau[state.columnCounts[column]][column]; }
 
 }  // namespace vorlane

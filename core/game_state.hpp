@@ -9,8 +9,8 @@
 namespace vorlane {
 
 inline constexpr int kColumnsOfCards = 4;
-inline constexpr int kTableauRows = 14;      // rows 0..13, row 0 never written
-inline constexpr int kTableauColumns = 5;    // columns 0..4, column 0 never written
+inline constexpr int kTableauRows = 14;    // rows 0..13, row 0 never written
+inline constexpr int kTableauColumns = 5;  // columns 0..4, column 0 never written
 inline constexpr int kDeckSize = 52;
 
 // One card: rank + suit / 10 in single precision; 0 is no card.

@@ -16,9 +16,9 @@ bool mayRemove(const GameState& state, int column);
 // What moving the bottom card of a column up gives.
 struct MoveDecision {
   enum class Kind {
-    Nothing,  // the column is empty: nothing happens at all
-    Illegal,  // a single card, or no empty column to take it
-    ToColumn, // the card goes to the top of `target`
+    Nothing,   // the column is empty: nothing happens at all
+    Illegal,   // a single card, or no empty column to take it
+    ToColumn,  // the card goes to the top of `target`
   };
   Kind kind = Kind::Nothing;
   int target = 0;

@@ -13,8 +13,8 @@ namespace vorlane {
 TurnAction decideKey(std::string_view key) {
   if (key.empty()) return TurnAction::Ignore;
   const char last = key.back();
-  const bool accepted = last == 'K' || last == 'M' || last == 'P' || key == "\r" || key == "\x1b" ||
-                        last == 'H' || key == "Q" || key == "q";
+  const bool accepted = last == 'K' || last == 'M' || last == 'P' || key == "\r" || key == "\x1b" || last == 'H' ||
+                        key == "Q" || key == "q";
   if (!accepted) return TurnAction::Ignore;
   if (key == "Q" || key == "q") return TurnAction::Quit;
   if (key == "\r") return TurnAction::Deal;
@@ -35,14 +35,11 @@ void playerTurn(Game& game) {
     // pause) are discarded; then the first key typed counts.
     const std::string key = game.console.waitForNewKey();
     switch (decideKey(key)) {
-      case TurnAction::Ignore:
-        break;
+      case TurnAction::Ignore: break;
       case TurnAction::Quit:
         // The pointer stays on the screen beside the verdict.
         endOfGame(game);
-      case TurnAction::Deal:
-        erasePointer(game);
-        return;
+      case TurnAction::Deal: erasePointer(game); return;
       case TurnAction::Right:
         erasePointer(game);
         s.pointerColumn += 1;

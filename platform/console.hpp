@@ -58,9 +58,7 @@ class Console {
   void drawBox(int x1, int y1, int x2, int y2, int colour) { video_.drawBox(x1, y1, x2, y2, colour); }
   void fillBox(int x1, int y1, int x2, int y2, int colour) { video_.fillBox(x1, y1, x2, y2, colour); }
   void setPixel(int x, int y, int colour) { video_.setPixel(x, y, colour); }
-  void captureImage(int x1, int y1, int x2, int y2, Image& image) const {
-    image = video_.captureImage(x1, y1, x2, y2);
-  }
+  void captureImage(int x1, int y1, int x2, int y2, Image& image) const { image = video_.captureImage(x1, y1, x2, y2); }
   void xorImage(int x, int y, const Image& image) { video_.xorImage(x, y, image); }
 
   // Keyboard: returns at once in meaning; "" when no key waits. Keys typed ahead wait in

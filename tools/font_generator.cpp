@@ -40,8 +40,8 @@ bool rasterise(FT_Face face, const FontFile& font, std::uint8_t byte, Glyph& gly
   if (byte == 0 || code == U' ' || code == U'\u00A0') return true;
   const FT_UInt index = FT_Get_Char_Index(face, code);
   if (index == 0) {
-    std::cerr << "vorlane_fontgen: " << font.file << " has no glyph for U+" << std::hex
-              << static_cast<unsigned>(code) << std::dec << "\n";
+    std::cerr << "vorlane_fontgen: " << font.file << " has no glyph for U+" << std::hex << static_cast<unsigned>(code)
+              << std::dec << "\n";
     return false;
   }
   if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0) {
@@ -92,8 +92,8 @@ int main(int argc, char** argv) {
       std::cerr << "vorlane_fontgen: " << path << " has no " << font.height << " pixel size\n";
       return 1;
     }
-    out += std::string("\nconst ") + font.rowType + " " + font.table + "[256][" +
-           std::to_string(font.height) + "] = {\n";
+    out +=
+        std::string("\nconst ") + font.rowType + " " + font.table + "[256][" + std::to_string(font.height) + "] = {\n";
     for (int byte = 0; byte < 256; ++byte) {
       Glyph glyph;
       if (!rasterise(face, font, static_cast<std::uint8_t>(byte), glyph)) status = 1;

@@ -271,10 +271,10 @@ void Speaker::playTone(int hz, float ticks) {
   changed_.notify_all();
   // Return once the device holds the rest of the tone: the next tone is then queued
   // before the device needs it, so tones in sequence play without gaps.
-  const auto deadline = std::chrono::steady_clock::now() +
-                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                            std::chrono::duration<double>(seconds)) +
-                        kStallAllowance;
+  const auto deadline =
+      std::chrono::steady_clock::now() +
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds)) +
+      kStallAllowance;
   played_.wait_until(lock, deadline, [&] { return voice_.position() >= end - bufferSamples_; });
 }
 
@@ -284,8 +284,7 @@ bool Speaker::waitUntilClosed(std::chrono::milliseconds atMost) {
 }
 
 void Speaker::fill(void* self, std::uint8_t* stream, int length) {
-  static_cast<Speaker*>(self)->render(reinterpret_cast<float*>(stream),
-                                      length / static_cast<int>(sizeof(float)));
+  static_cast<Speaker*>(self)->render(reinterpret_cast<float*>(stream), length / static_cast<int>(sizeof(float)));
 }
 
 void Speaker::render(float* out, int count) {

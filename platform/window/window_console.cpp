@@ -132,9 +132,7 @@ void WindowConsole::toggleFullScreen() {
   if (!fullScreen() && believed != *real) SDL_SetWindowSize(window_, real->width, real->height);
 }
 
-bool WindowConsole::fullScreen() const {
-  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-}
+bool WindowConsole::fullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
 void WindowConsole::handleEvent(const SDL_Event& event) {
   switch (event.type) {

@@ -85,8 +85,8 @@ class CompanionTest : public ::testing::Test {
   fs::path recordingCompanion(const std::string& fileName) {
     fs::path path = dir_ / fileName;
     writeFile(path,
-              "#!/bin/sh\nprintf '%s|%s|%s' \"$#\" \"$0\" \"$VORLANE_TEST_MARK\" > '" + marker_.string() +
-                  "'\nexit " + std::to_string(kCompanionStatus) + "\n",
+              "#!/bin/sh\nprintf '%s|%s|%s' \"$#\" \"$0\" \"$VORLANE_TEST_MARK\" > '" + marker_.string() + "'\nexit " +
+                  std::to_string(kCompanionStatus) + "\n",
               kExecutable);
     return path;
   }
@@ -94,8 +94,10 @@ class CompanionTest : public ::testing::Test {
   // Starts the companion in a child with VORLANE_COMPANION set to `configured` (unset when null).
   ChildResult start(const char* configured) {
     return runInChild([configured] {
-      if (configured) setenv(kCompanionVariable, configured, 1);
-      else unsetenv(kCompanionVariable);
+      if (configured)
+        setenv(kCompanionVariable, configured, 1);
+      else
+        unsetenv(kCompanionVariable);
       setenv("VORLANE_TEST_MARK", "kept", 1);
       return startCompanion("LOBBYRUN");
     });
@@ -117,12 +119,12 @@ TEST_F(CompanionTest, FindsTheConfiguredPathFirstThenTheProgramBesideTheGame) {
     std::optional<std::string> expected;
   };
   const Case cases[] = {
-      {"/opt/games/lobby", dir_.string(), "/opt/games/lobby"},     // the setting wins, even unchecked
-      {"relative/lobby", dir_.string(), "relative/lobby"},         // used as given, no search
-      {"", dir_.string(), beside},                                 // empty is the same as unset
-      {nullptr, dir_.string(), beside},                            // the name in lower case
-      {nullptr, empty.string(), std::nullopt},                     // nothing installed
-      {nullptr, "", std::nullopt},                                 // the game's directory unknown
+      {"/opt/games/lobby", dir_.string(), "/opt/games/lobby"},  // the setting wins, even unchecked
+      {"relative/lobby", dir_.string(), "relative/lobby"},      // used as given, no search
+      {"", dir_.string(), beside},                              // empty is the same as unset
+      {nullptr, dir_.string(), beside},                         // the name in lower case
+      {nullptr, empty.string(), std::nullopt},                  // nothing installed
+      {nullptr, "", std::nullopt},                              // the game's directory unknown
   };
   for (const Case& c : cases) {
     EXPECT_EQ(findCompanion("LOBBYRUN", c.configured, c.directory), c.expected)

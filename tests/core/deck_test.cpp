@@ -33,10 +33,9 @@ TEST(ShuffleDeck, AlwaysJustBelowOneDealsTheGenerationOrder) {
   GameFixture f;
   f.console.setRandom([] { return kJustBelowOne; });
   shuffleDeck(f.game);
-  EXPECT_EQ(deal(f, 1, 16), (std::vector<float>{code(1, 1), code(2, 2), code(3, 3), code(4, 4), code(5, 1),
-                                                code(6, 2), code(7, 3), code(8, 4), code(9, 1), code(10, 2),
-                                                code(11, 3), code(12, 4), code(13, 1), code(1, 2), code(2, 3),
-                                                code(3, 4)}));
+  EXPECT_EQ(deal(f, 1, 16), (std::vector<float>{code(1, 1), code(2, 2), code(3, 3), code(4, 4), code(5, 1), code(6, 2),
+                                                code(7, 3), code(8, 4), code(9, 1), code(10, 2), code(11, 3),
+                                                code(12, 4), code(13, 1), code(1, 2), code(2, 3), code(3, 4)}));
   EXPECT_EQ(f.game.state.dealOrder[52], code(13, 4));
   for (int i = 1; i <= 52; ++i) {
     EXPECT_EQ(decodeRank(f.game.state.dealOrder[i]), (i - 1) % 13 + 1) << i;
@@ -48,9 +47,9 @@ TEST(ShuffleDeck, AlwaysZeroTurnsTheGenerationOrderByOnePlace) {
   GameFixture f;
   f.console.setRandom([] { return 0.0f; });
   shuffleDeck(f.game);
-  EXPECT_EQ(deal(f, 1, 12), (std::vector<float>{code(2, 2), code(3, 3), code(4, 4), code(5, 1), code(6, 2),
-                                                code(7, 3), code(8, 4), code(9, 1), code(10, 2), code(11, 3),
-                                                code(12, 4), code(13, 1)}));
+  EXPECT_EQ(deal(f, 1, 12),
+            (std::vector<float>{code(2, 2), code(3, 3), code(4, 4), code(5, 1), code(6, 2), code(7, 3), code(8, 4),
+                                code(9, 1), code(10, 2), code(11, 3), code(12, 4), code(13, 1)}));
   EXPECT_EQ(deal(f, 49, 52), (std::vector<float>{code(11, 2), code(12, 3), code(13, 4), code(1, 1)}));
 }
 

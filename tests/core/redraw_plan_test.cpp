@@ -28,8 +28,7 @@ TEST(RedrawPlan, BlanksEmptySlotsDrawsBottomCardsAndLeavesCoveredOnes) {
       {Kind::DrawCard, 2, 1, 0},   // row 1 is covered by row 2: no step
       {Kind::EraseSlot, 3, 1, 5},  // below a card only the two rows it does not reach
       {Kind::EraseSlot, 1, 2, 0},  // an empty column's first slot whole
-      {Kind::EraseSlot, 2, 2, 5},
-      {Kind::EraseSlot, 3, 2, 5},
+      {Kind::EraseSlot, 2, 2, 5}, {Kind::EraseSlot, 3, 2, 5},
   };
   EXPECT_EQ(planRedraw(s, 1, 2, 3), expected);
 }

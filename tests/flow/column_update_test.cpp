@@ -187,7 +187,8 @@ TEST(ColumnUpdate, TenthCardInColumnOneEndsTheGameBeforeAnythingIsDrawn) {
     }
   }
   for (int row = 20; row <= 24; ++row) {
-    for (int column = 43; column <= 73; ++column) EXPECT_EQ(t.promptScreen.cell(row, column), t.before.cell(row, column));
+    for (int column = 43; column <= 73; ++column)
+      EXPECT_EQ(t.promptScreen.cell(row, column), t.before.cell(row, column));
   }
   EXPECT_EQ(rowBytes(t.promptScreen, 17, 14, 13), "16 cards left");
 }

@@ -124,9 +124,15 @@ TEST(AskPlayAgain, AnswersDecideBetweenRestartAndCompanion) {
     std::string outcome;
   };
   const Case cases[] = {
-      {"Y", "Y", "restart Y"},      {"y", "y", "restart Y"},      {"Y", "N", "restart N"},
-      {"y", "n", "restart N"},      {"N", "Y", "ended LOBBYRUN"}, {"n", "Y", "ended LOBBYRUN"},
-      {"\r", "Y", "ended LOBBYRUN"}, {"\x1b", "N", "ended LOBBYRUN"}, {keys::kUp, "Y", "ended LOBBYRUN"},
+      {"Y", "Y", "restart Y"},
+      {"y", "y", "restart Y"},
+      {"Y", "N", "restart N"},
+      {"y", "n", "restart N"},
+      {"N", "Y", "ended LOBBYRUN"},
+      {"n", "Y", "ended LOBBYRUN"},
+      {"\r", "Y", "ended LOBBYRUN"},
+      {"\x1b", "N", "ended LOBBYRUN"},
+      {keys::kUp, "Y", "ended LOBBYRUN"},
       {std::string("\0Y", 2), "Y", "ended LOBBYRUN"},
   };
   for (const Case& c : cases) {

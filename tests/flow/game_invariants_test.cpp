@@ -28,12 +28,27 @@ struct WeightedKey {
 // look like them mixed in. Enter is rare, so that most turns try every column many times.
 const std::vector<WeightedKey>& keyPool() {
   static const std::vector<WeightedKey> pool = {
-      {keys::kLeft, 30},   {keys::kRight, 30},  {keys::kDown, 40},  {keys::kUp, 20},
-      {keys::kEnter, 3},  {keys::kEscape, 4},  {"K", 3},           {"M", 3},
-      {"P", 3},            {"H", 3},            {"k", 2},           {"m", 2},
-      {"p", 2},            {"h", 2},            {keys::kPageDown, 2}, {keys::extended(113), 2},
-      {keys::extended(keys::kScanF1), 2},       {keys::extended(keys::kScanHome), 2},
-      {"1", 2},            {"x", 2},            {" ", 2},
+      {keys::kLeft, 30},
+      {keys::kRight, 30},
+      {keys::kDown, 40},
+      {keys::kUp, 20},
+      {keys::kEnter, 3},
+      {keys::kEscape, 4},
+      {"K", 3},
+      {"M", 3},
+      {"P", 3},
+      {"H", 3},
+      {"k", 2},
+      {"m", 2},
+      {"p", 2},
+      {"h", 2},
+      {keys::kPageDown, 2},
+      {keys::extended(113), 2},
+      {keys::extended(keys::kScanF1), 2},
+      {keys::extended(keys::kScanHome), 2},
+      {"1", 2},
+      {"x", 2},
+      {" ", 2},
   };
   return pool;
 }
@@ -66,7 +81,8 @@ class Referee {
     const VirtualConsole& con = played_.console;
     std::ostringstream where;
     where << "wait " << played_.waits << " after keys";
-    for (std::size_t i = played_.keysTyped.size() > 6 ? played_.keysTyped.size() - 6 : 0; i < played_.keysTyped.size(); ++i) {
+    for (std::size_t i = played_.keysTyped.size() > 6 ? played_.keysTyped.size() - 6 : 0; i < played_.keysTyped.size();
+         ++i) {
       for (const unsigned char ch : played_.keysTyped[i]) where << ' ' << static_cast<int>(ch);
       where << ',';
     }
@@ -194,8 +210,8 @@ TEST(GameInvariants, HoldAfterEveryKeyOfManyRandomGames) {
     keys += static_cast<long>(played.keysTyped.size());
     if (::testing::Test::HasFatalFailure()) return;
   }
-  std::cout << "games ended by the deck " << endedByDeck << ", by a tenth card " << endedByTenthCard
-            << ", by quitting " << endedByQuit << "; keys " << keys << "\n";
+  std::cout << "games ended by the deck " << endedByDeck << ", by a tenth card " << endedByTenthCard << ", by quitting "
+            << endedByQuit << "; keys " << keys << "\n";
   // The key streams must reach every way a game ends, or the check proves less than it says.
   EXPECT_GT(endedByDeck, 0);
   EXPECT_GT(endedByTenthCard, 0);

@@ -182,8 +182,7 @@ TEST(PlayerTurn, PointerStaysOverItsColumnAfterRemovalMoveAndIllegalMove) {
   t.play({keys::kRight, keys::kDown, keys::kRight, keys::kLeft, "H", keys::kUp, keys::kUp});
   const GameState& s = t.game.state;
   EXPECT_EQ(s.columnCounts, (std::array<int, 5>{0, 1, 1, 1, 1}));
-  EXPECT_EQ(testing::toneLog(t.console),
-            (std::vector<int>{500, 400, 300, 200, 44, 48, 400, 500, 600, 700, -1, -1}));
+  EXPECT_EQ(testing::toneLog(t.console), (std::vector<int>{500, 400, 300, 200, 44, 48, 400, 500, 600, 700, -1, -1}));
   ASSERT_EQ(t.waits.size(), 8u);
   for (std::size_t i = 1; i < t.waits.size(); ++i) {
     const int expected = i == 3 ? 3 : 2;

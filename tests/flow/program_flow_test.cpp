@@ -47,9 +47,14 @@ struct ProgramRun {
       for (int k = 1; keepColumnsAtMost > 0 && k <= 4; ++k) {
         while (s.columnCounts[k] > keepColumnsAtMost) s.tableau[s.columnCounts[k]--][k] = 0;
       }
-      polls.push_back(Seen{s.restartFlag, s.soundAnswer, s.dealtCount, s.columnCounts,
+      polls.push_back(Seen{s.restartFlag,
+                           s.soundAnswer,
+                           s.dealtCount,
+                           s.columnCounts,
                            {0, s.tableau[1][1], s.tableau[1][2], s.tableau[1][3], s.tableau[1][4]},
-                           rowBytes(c, 11, 1, 80), rowBytes(c, 21, 1, 40), rowBytes(c, 23, 1, 40)});
+                           rowBytes(c, 11, 1, 80),
+                           rowBytes(c, 21, 1, 40),
+                           rowBytes(c, 23, 1, 40)});
     };
     try {
       runVorlane(game);
@@ -62,8 +67,8 @@ struct ProgramRun {
   std::vector<Seen> atPlayAgain() const {
     std::vector<Seen> out;
     for (const Seen& s : polls) {
-      if (s.row23.substr(8, 24) == " PLAY AGAIN? Y=Yes N=No " && (out.empty() || out.back().dealtCount != s.dealtCount ||
-                                                                  out.back().restartFlag != s.restartFlag)) {
+      if (s.row23.substr(8, 24) == " PLAY AGAIN? Y=Yes N=No " &&
+          (out.empty() || out.back().dealtCount != s.dealtCount || out.back().restartFlag != s.restartFlag)) {
         out.push_back(s);
       }
     }
@@ -93,10 +98,10 @@ TEST(ProgramFlow, AWholeProgramDealsThirteenRowsJudgesRestartsAndLeaves) {
   p.keepColumnsAtMost = 5;
   p.console.setTimeOfDay("09:30:17");
   p.console.typeWhenWaiting({" ", "y", "n"});  // the title, sound on, no instructions
-  typeRows(p.console, 13);                // rows 2 to 13, then the Enter that asks the empty deck
-  p.console.typeWhenWaiting("Y");         // play again
-  typeRows(p.console, 1);                 // two rows of the second game
-  p.console.typeWhenWaiting({"q", "n"});  // quit, then leave
+  typeRows(p.console, 13);                     // rows 2 to 13, then the Enter that asks the empty deck
+  p.console.typeWhenWaiting("Y");              // play again
+  typeRows(p.console, 1);                      // two rows of the second game
+  p.console.typeWhenWaiting({"q", "n"});       // quit, then leave
   EXPECT_EQ(p.run(), "LOBBYRUN");
 
   const auto prompts = p.atPlayAgain();
@@ -113,8 +118,8 @@ TEST(ProgramFlow, AWholeProgramDealsThirteenRowsJudgesRestartsAndLeaves) {
   EXPECT_EQ(prompts[1].row21.substr(15, 9), expectedVerdict(prompts[1]));
 
   // After the restart nothing of the first game survives: the first row lands in row 1.
-  const auto firstOfSecond = std::find_if(p.polls.begin(), p.polls.end(),
-                                          [](const Seen& s) { return s.restartFlag && s.dealtCount == 4; });
+  const auto firstOfSecond =
+      std::find_if(p.polls.begin(), p.polls.end(), [](const Seen& s) { return s.restartFlag && s.dealtCount == 4; });
   ASSERT_NE(firstOfSecond, p.polls.end());
   EXPECT_EQ(firstOfSecond->columnCounts, (std::array<int, 5>{0, 1, 1, 1, 1}));
 

@@ -63,7 +63,8 @@ struct SensiblePlayer {
     if (target != 0) {
       action = keys::kDown;
     } else {
-      const bool emptyColumn = std::any_of(s.columnCounts.begin() + 1, s.columnCounts.end(), [](int n) { return n == 0; });
+      const bool emptyColumn =
+          std::any_of(s.columnCounts.begin() + 1, s.columnCounts.end(), [](int n) { return n == 0; });
       if (emptyColumn) target = columnToMoveUp(s);
       if (target != 0) action = keys::kUp;
     }
@@ -82,7 +83,9 @@ struct SensiblePlayer {
   }
 };
 
-int count(const std::vector<int>& tones, int hz) { return static_cast<int>(std::count(tones.begin(), tones.end(), hz)); }
+int count(const std::vector<int>& tones, int hz) {
+  return static_cast<int>(std::count(tones.begin(), tones.end(), hz));
+}
 
 struct ScriptedGame {
   explicit ScriptedGame(unsigned seed) : played(seed, true) {

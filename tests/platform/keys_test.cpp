@@ -12,9 +12,9 @@ TEST(Keys, TypedCharactersKeepTheirCase) {
     char32_t ch;
     std::string text;
   } cases[] = {
-      {U'Y', "Y"},   {U'y', "y"},     {U'Q', "Q"},   {U'q', "q"},      {U' ', " "},   {U'~', "~"},
-      {U'\r', "\r"}, {U'\n', "\r"},   {0x1B, "\x1b"}, {0x7F, "\b"},    {0x08, "\b"},  {U'\t', "\t"},
-      {0x01, "\x01"}, {U'\u00E9', "\x82"}, {U'\u00C7', "\x80"},
+      {U'Y', "Y"},  {U'y', "y"},   {U'Q', "Q"},    {U'q', "q"},         {U' ', " "},
+      {U'~', "~"},  {U'\r', "\r"}, {U'\n', "\r"},  {0x1B, "\x1b"},      {0x7F, "\b"},
+      {0x08, "\b"}, {U'\t', "\t"}, {0x01, "\x01"}, {U'\u00E9', "\x82"}, {U'\u00C7', "\x80"},
   };
   for (const auto& c : cases) {
     const std::optional<std::string> text = characterText(c.ch);

@@ -191,9 +191,8 @@ TEST(VideoMemoryGraphics, LinesIncludeBothEndPoints) {
     int x1, y1, x2, y2;
     std::size_t count;
   } cases[] = {
-      {"horizontal", 18, 41, 52, 41, 35},      {"vertical", 15, 11, 15, 12, 2},
-      {"single point", 7, 7, 7, 7, 1},         {"steep backwards", 18, 42, 13, 50, 9},
-      {"shallow backwards", 57, 50, 52, 42, 9}, {"diagonal", 0, 0, 9, 9, 10},
+      {"horizontal", 18, 41, 52, 41, 35},     {"vertical", 15, 11, 15, 12, 2},          {"single point", 7, 7, 7, 7, 1},
+      {"steep backwards", 18, 42, 13, 50, 9}, {"shallow backwards", 57, 50, 52, 42, 9}, {"diagonal", 0, 0, 9, 9, 10},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
@@ -252,10 +251,10 @@ TEST(VideoMemoryGraphics, ExclusiveOrTwiceRestoresTheScreen) {
     for (int x = 0; x < 320; ++x) before.push_back(v.pixel(x, y));
 
   v.xorImage(98, 98, sprite);
-  EXPECT_EQ(v.pixel(99, 98), 2);            // black under the sprite becomes red
-  EXPECT_EQ(v.pixel(102, 103), 1 ^ 2);      // green under it becomes brown
-  EXPECT_EQ(v.pixel(100, 100), 3 ^ 2);      // the brown line under it becomes green
-  EXPECT_EQ(v.pixel(98, 106), 0);           // the black mark of the sprite leaves black
+  EXPECT_EQ(v.pixel(99, 98), 2);        // black under the sprite becomes red
+  EXPECT_EQ(v.pixel(102, 103), 1 ^ 2);  // green under it becomes brown
+  EXPECT_EQ(v.pixel(100, 100), 3 ^ 2);  // the brown line under it becomes green
+  EXPECT_EQ(v.pixel(98, 106), 0);       // the black mark of the sprite leaves black
   v.xorImage(98, 98, sprite);
   std::vector<int> after;
   for (int y = 0; y < 200; ++y)

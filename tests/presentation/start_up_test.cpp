@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen_text.hpp"
 #include "platform/keys.hpp"
+#include "platform/screen_text.hpp"
 #include "tests/support/recording_console.hpp"
 
 namespace vorlane {
@@ -124,8 +124,14 @@ TEST_F(StartUpTest, SoundAnswerIsStoredAsTyped) {
 }
 
 TEST_F(StartUpTest, AnyOtherKeyAsksTheSoundQuestionAgain) {
-  const std::vector<std::string> refused = {"x", "1", " ", keys::kEnter, keys::kEscape, keys::kUp,
-                                            keys::extended(keys::kScanF1), keys::extended(keys::kScanF12)};
+  const std::vector<std::string> refused = {"x",
+                                            "1",
+                                            " ",
+                                            keys::kEnter,
+                                            keys::kEscape,
+                                            keys::kUp,
+                                            keys::extended(keys::kScanF1),
+                                            keys::extended(keys::kScanF12)};
   // Something left on the screen shows that each asking starts from a cleared screen.
   console.video().writeLine("left over");
   for (const std::string& key : refused) console.typeWhenWaiting(key);
@@ -141,8 +147,8 @@ TEST_F(StartUpTest, AnyOtherKeyAsksTheSoundQuestionAgain) {
 }
 
 TEST_F(StartUpTest, AnyKeyButYesSkipsTheInstructionsAndIsNotAskedAgain) {
-  for (const std::string& key : {std::string("N"), std::string("n"), std::string("x"), keys::kEnter,
-                                 keys::kEscape, keys::kUp, keys::extended(keys::kScanF1)}) {
+  for (const std::string& key : {std::string("N"), std::string("n"), std::string("x"), keys::kEnter, keys::kEscape,
+                                 keys::kUp, keys::extended(keys::kScanF1)}) {
     RecordingConsole con;
     Game g{con};
     // "Z" would be taken if the question came again or a page waited for a key.

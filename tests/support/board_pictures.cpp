@@ -37,20 +37,18 @@ std::string joined(const std::vector<std::string>& rows) {
   const auto text = blockText(console, top, left, 7, 7);
   const auto colours = blockColours(console, top, left, 7, 7);
   if (text == expected.text && colours == expected.colours) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "card rank " << rank << " suit " << suit << " at (" << top << ", "
-                                       << left << ")\nexpected:\n"
+  return ::testing::AssertionFailure() << "card rank " << rank << " suit " << suit << " at (" << top << ", " << left
+                                       << ")\nexpected:\n"
                                        << joined(expected.text) << joined(expected.colours) << "shown:\n"
                                        << joined(text) << joined(colours) << console.dump();
 }
 
-::testing::AssertionResult showsBlankBlue(const VirtualConsole& console, int row, int column, int height,
-                                          int width) {
+::testing::AssertionResult showsBlankBlue(const VirtualConsole& console, int row, int column, int height, int width) {
   for (int r = row; r < row + height; ++r) {
     for (int c = column; c < column + width; ++c) {
       const Cell& cell = console.cell(r, c);
       if (cell.ch != ' ' || cell.bg != kTableColour) {
-        return ::testing::AssertionFailure() << "cell (" << r << ", " << c << ") is not blank blue\n"
-                                             << console.dump();
+        return ::testing::AssertionFailure() << "cell (" << r << ", " << c << ") is not blank blue\n" << console.dump();
       }
     }
   }
@@ -95,8 +93,8 @@ void layOutColumns(Game& game, const std::vector<std::vector<CardCode>>& columns
       const bool same = blankBlue ? got.ch == ' ' && got.bg == kTableColour : got == want;
       if (!same) {
         return ::testing::AssertionFailure()
-               << "column " << c << " (" << state.columnCounts[c] << " cards) differs at (" << row << ", "
-               << column << ")\nexpected picture:\n"
+               << "column " << c << " (" << state.columnCounts[c] << " cards) differs at (" << row << ", " << column
+               << ")\nexpected picture:\n"
                << reference.console.dump() << "shown:\n"
                << console.dump();
       }

@@ -27,8 +27,7 @@ CardPicture cardPicture(int rank, int suit);
 // The card's picture at (top, left) on the console, compared whole.
 ::testing::AssertionResult showsCard(const VirtualConsole& console, int top, int left, int rank, int suit);
 // Every cell of the block is a blank with a blue background.
-::testing::AssertionResult showsBlankBlue(const VirtualConsole& console, int row, int column, int height,
-                                          int width);
+::testing::AssertionResult showsBlankBlue(const VirtualConsole& console, int row, int column, int height, int width);
 
 // Puts the cards of each column (index 0 is column 1) on the board the way successive
 // deals do: row by row, the all-columns redraw after each row. Sets dealtCount to the

@@ -39,8 +39,7 @@ struct GameFixture {
 };
 
 // The screen texts of platform/screen_text.hpp, read off a console.
-inline std::vector<std::string> blockText(const VirtualConsole& console, int row, int column, int height,
-                                          int width) {
+inline std::vector<std::string> blockText(const VirtualConsole& console, int row, int column, int height, int width) {
   return vorlane::blockText(console.video(), row, column, height, width);
 }
 inline std::vector<std::string> blockColours(const VirtualConsole& console, int row, int column, int height,
