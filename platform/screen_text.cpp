@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
-#include <sstream>
 
 #include "platform/cp437.hpp"
 #include "platform/utf8.hpp"
@@ -151,10 +150,19 @@ std::string toText(const VideoMemory& screen) {
 
 std::optional<ScreenText> parseScreenText(std::string_view text, std::string& problem) {
   const std::vector<std::string_view> head = firstLines(text, 1);
-  std::istringstream words{std::string(head.empty() ? std::string_view() : head[0])};
-  std::string magic;
-  std::string mode;
-  words >> magic >> mode;
+  // The header's words, split at blanks (no C++ streams: the program itself links this file).
+  std::vector<std::string> words;
+  for (const char ch : head.empty() ? std::string_view() : head[0]) {
+    if (ch == ' ') {
+      if (!words.empty() && !words.back().empty()) words.emplace_back();
+    } else {
+      if (words.empty()) words.emplace_back();
+      words.back() += ch;
+    }
+  }
+  if (!words.empty() && words.back().empty()) words.pop_back();
+  const std::string magic = !words.empty() ? words[0] : std::string();
+  const std::string mode = words.size() > 1 ? words[1] : std::string();
   if (magic != kMagic || (mode != "text" && mode != "graphics")) {
     problem = "not a screen: '" + std::string(head.empty() ? "" : head[0]) + "'";
     return std::nullopt;
@@ -162,7 +170,7 @@ std::optional<ScreenText> parseScreenText(std::string_view text, std::string& pr
   ScreenText screen;
   screen.mode = mode == "text" ? ScreenMode::Text : ScreenMode::Graphics;
   std::map<std::string, std::string> fields;
-  for (std::string name, value; words >> name >> value;) fields[name] = value;
+  for (std::size_t i = 2; i + 1 < words.size(); i += 2) fields[words[i]] = words[i + 1];
   const auto number = [&](const char* name, int& into) {
     const auto it = fields.find(name);
     if (it == fields.end()) return false;

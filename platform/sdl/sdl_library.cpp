@@ -15,6 +15,7 @@ constexpr SDL_version kOldest{2, 0, 18};
 
 // The functions of the library loaded, all of them or none.
 struct Functions {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): `name` names a member here, it is no expression
 #define VORLANE_SDL(result, name, parameters, arguments) decltype(&::name) name = nullptr;
 #include "platform/sdl/sdl_functions.inc"
 #undef VORLANE_SDL

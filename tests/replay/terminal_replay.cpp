@@ -170,6 +170,7 @@ class Game {
       std::vector<std::string> words = {binary, "--terminal"};
       words.insert(words.end(), recording.options.begin(), recording.options.end());
       std::vector<char*> argv;
+      argv.reserve(words.size() + 1);
       for (std::string& word : words) argv.push_back(word.data());
       argv.push_back(nullptr);
       execv(binary.c_str(), argv.data());

@@ -155,7 +155,7 @@ class RecordingConsole : public VirtualConsole {
     return std::exchange(tones, {});
   }
   std::string timeOfDay() override {
-    const std::string time = clock_.empty() ? "12:00:00" : clock_[std::min(reads_, clock_.size() - 1)];
+    std::string time = clock_.empty() ? "12:00:00" : clock_[std::min(reads_, clock_.size() - 1)];
     ++reads_;
     readsSinceWait.push_back(time);
     return time;
@@ -278,7 +278,9 @@ std::optional<Recording> parse(std::string_view text, std::string& problem) {
     const std::string& line = lines[at];
     const std::vector<std::string> items = words(line);
     const auto fail = [&](const std::string& why) {
-      problem = "line " + std::to_string(at + 1) + ": " + why + ": '" + line + "'";
+      problem = "line " + std::to_string(at + 1);
+      problem += ": " + why + ": '";
+      problem += line + "'";
       return std::nullopt;
     };
     if (items.empty()) continue;
@@ -400,9 +402,10 @@ std::string firstDifference(const Recording& expected, const Recording& seen, do
     const Wait& want = expected.waits[i];
     const Wait& got = seen.waits[i];
     const std::string screen = vorlane::firstDifference(want.screen, got.screen);
-    if (!screen.empty()) return name + ": the screen: " + screen;
+    if (!screen.empty())
+      return name + ": the screen: " + screen;  // NOLINT(performance-inefficient-string-concatenation)
     const std::string tones = toneDifference(want.tones, got.tones, tickTolerance, withPauses);
-    if (!tones.empty()) return name + ": " + tones;
+    if (!tones.empty()) return name + ": " + tones;  // NOLINT(performance-inefficient-string-concatenation)
   }
   if (seen.waits.size() > expected.waits.size()) {
     return "wait " + std::to_string(expected.waits.size() + 1) +

@@ -72,12 +72,12 @@ std::string toText(const Recording& recording);
 std::optional<Recording> parse(std::string_view text, std::string& problem);
 std::optional<Recording> readFile(const std::string& path, std::string& problem);
 
-// A game played on the virtual console with these options and clock. `keys` are key names;
+// A game played on the virtual console with these options and clock. `keyNames` are key names;
 // the word "play" among them stands for a player who makes the best move there is until the
 // game asks "PLAY AGAIN?". The recording ends when the program ends or the keys run out.
 // `atWait` sees the video memory at each wait.
 Recording playOnVirtualConsole(const std::vector<std::string>& options, const std::vector<std::string>& clock,
-                               const std::vector<std::string>& keys,
+                               const std::vector<std::string>& keyNames,
                                const std::function<void(const VideoMemory&)>& atWait = {});
 
 // How a front-end's replay differs from the recording: "" when it does not, else the first
