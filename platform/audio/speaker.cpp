@@ -15,8 +15,7 @@ namespace vorlane {
 namespace {
 
 constexpr int kWantedBufferSamples = 512;  // about 11 ms: the lead a tone is queued with
-// A device that stops taking samples must not hang the game.
-constexpr auto kStallAllowance = std::chrono::seconds(2);
+constexpr auto kStallAllowance = std::chrono::duration<double>(voice::kStallAllowanceSeconds);
 
 using sdl::QuietStandardError;
 
@@ -272,9 +271,8 @@ void Speaker::playTone(int hz, float ticks) {
   // Return once the device holds the rest of the tone: the next tone is then queued
   // before the device needs it, so tones in sequence play without gaps.
   const auto deadline =
-      std::chrono::steady_clock::now() +
-      std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds)) +
-      kStallAllowance;
+      std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                             std::chrono::duration<double>(seconds) + kStallAllowance);
   played_.wait_until(lock, deadline, [&] { return voice_.position() >= end - bufferSamples_; });
 }
 

@@ -19,6 +19,9 @@ inline constexpr double kLowPassHz = 4500;     // nor sharp edges (two poles of 
 // numbers that cost the audio thread many times its usual work. Far below what any output
 // resolves, they are taken as zero.
 inline constexpr double kQuiet = 1e-9;
+// An audio clock that stops taking samples must not hang the game: a tone gives up waiting
+// for it this long after it should have sounded.
+inline constexpr double kStallAllowanceSeconds = 2.0;
 
 // The one-pole filters at a sample rate: y += b (x - y) for the low-pass, and
 // y = a (y + x - x_before) for the high-pass.

@@ -10,8 +10,6 @@ vorlanePage.speaker = (() => {
   const kRenderBlockFrames = 128;
   // A tone returns this long before it ends, so the next one is queued in time.
   const kReturnAheadSeconds = 0.025;
-  // An audio clock that stops moving must not hang the game.
-  const kStallAllowanceMs = 2000;
   // Suspended after this long without tones, so a waiting game keeps no audio running.
   const kIdleSuspendMs = 1000;
   const kWakeAllowanceMs = 250;
@@ -28,8 +26,8 @@ vorlanePage.speaker = (() => {
   let suspendTimer = 0;
   let cuts = 0;       // counts the cuts of the queue (the page hidden, the sound turned off)
 
-  function setVoice(sampleRate, level, rampSeconds, highPassA, lowPassB) {
-    shape = { sampleRate, level, rampSeconds, highPassA, lowPassB };
+  function setVoice(sampleRate, level, rampSeconds, highPassA, lowPassB, stallSeconds) {
+    shape = { sampleRate, level, rampSeconds, highPassA, lowPassB, stallMs: stallSeconds * 1000 };
   }
 
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -156,7 +154,7 @@ vorlanePage.speaker = (() => {
     scheduleSuspend((end - now) * 1000);
     const cutsBefore = cuts;
     const returnAt = performance.now() + (end - kReturnAheadSeconds - now) * 1000;
-    const giveUpAt = returnAt + kStallAllowanceMs;
+    const giveUpAt = returnAt + shape.stallMs;
     for (;;) {
       // A cut tone's remaining time passes in silence.
       if (cuts !== cutsBefore) {

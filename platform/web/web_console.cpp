@@ -27,8 +27,9 @@ EM_ASYNC_JS(void, pageWaitForInput, (int ms), { await vorlanePage.waitForInput(m
 EM_ASYNC_JS(void, pageSleep, (int ms), { await vorlanePage.sleep(ms); });
 EM_ASYNC_JS(void, pagePlayTone, (int hz, double seconds), { await vorlanePage.playTone(hz, seconds); });
 EM_JS(void, pageProgramEnded, (), { vorlanePage.programEnded(); });
-EM_JS(void, pageSetVoice, (int rate, double level, double rampSeconds, double highPassA, double lowPassB),
-      { vorlanePage.setVoice(rate, level, rampSeconds, highPassA, lowPassB); });
+EM_JS(void, pageSetVoice,
+      (int rate, double level, double rampSeconds, double highPassA, double lowPassB, double stallSeconds),
+      { vorlanePage.setVoice(rate, level, rampSeconds, highPassA, lowPassB, stallSeconds); });
 EM_JS(void, pageSetTiming, (int cursorBlinkMs), { vorlanePage.screen.setTiming(cursorBlinkMs); });
 
 // The page hands its keys to the one console of the program.
@@ -43,7 +44,7 @@ WebConsole::WebConsole(const FrontEndOptions& options) : options_(options) {
   // are computed here, once, as the desktop's speaker computes them.
   pageSetVoice(voice::kSampleRate, voice::kLevel, voice::kRampSeconds,
                voice::highPassCoefficient(voice::kHighPassHz, voice::kSampleRate),
-               voice::lowPassCoefficient(voice::kLowPassHz, voice::kSampleRate));
+               voice::lowPassCoefficient(voice::kLowPassHz, voice::kSampleRate), voice::kStallAllowanceSeconds);
   pageSetTiming(frame::kCursorBlinkMs);
 }
 
