@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kWantedBufferSamples = 512;  // about 11 ms: the lead a tone is queued with
 constexpr auto kStallAllowance = std::chrono::duration<double>(voice::kStallAllowanceSeconds);
+// How long an ending program waits beyond the device's buffer for the last tone's end.
+constexpr auto kEndAllowance = std::chrono::milliseconds(250);
 
 using sdl::QuietStandardError;
 
@@ -30,7 +32,17 @@ Speaker::Speaker(Opening opening, std::chrono::milliseconds closeWhenIdleFor)
 
 Speaker::~Speaker() {
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    // playTone returns while the device still holds the end of its tone: a program that
+    // ends right after one lets that end sound rather than cut it off. A tone broken off
+    // part way (a signal ending the game) is not waited for.
+    if (deviceOpen_ && rate_ > 0 && voice_.queuedEnd() - voice_.position() <= bufferSamples_) {
+      const auto deadline = std::chrono::steady_clock::now() +
+                            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                std::chrono::duration<double>(2.0 * bufferSamples_ / rate_)) +
+                            kEndAllowance;
+      played_.wait_until(lock, deadline, [&] { return !voice_.sounding(); });
+    }
     stopping_ = true;
   }
   changed_.notify_all();

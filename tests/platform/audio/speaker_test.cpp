@@ -28,7 +28,7 @@ struct Recording {
 
 // Runs `play` on a speaker that records to a file, and returns what it recorded.
 template <typename Play>
-Recording record(std::chrono::milliseconds closeWhenIdleFor, Play play) {
+Recording record(std::chrono::milliseconds closeWhenIdleFor, Play play, bool silenceAfter = true) {
   const std::string path = ::testing::TempDir() + "vorlane_speaker_" + std::to_string(getpid()) + ".raw";
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
@@ -40,7 +40,7 @@ Recording record(std::chrono::milliseconds closeWhenIdleFor, Play play) {
     recording.rate = speaker.sampleRate();
     play(speaker);
     // A little silence after the last tone, so its fade-out is on the recording.
-    speaker.playTone(kSilenceHz, 1);
+    if (silenceAfter) speaker.playTone(kSilenceHz, 1);
   }
   unsetenv("SDL_AUDIODRIVER");
   unsetenv("SDL_DISKAUDIOFILE");
@@ -68,6 +68,25 @@ TEST(Speaker, ASilentSpeakerClosesItsDeviceAndOpensItAgainForTheWholeNextTone) {
   EXPECT_NEAR(found[0].hz, 1000, 20);
   const double toneMs = 2 * 1000.0 / kTicksPerSecond;
   EXPECT_NEAR(found[0].ms, toneMs, 1000.0 / 1000 + 3) << "within a period and the fades";
+}
+
+TEST(Speaker, ASpeakerGoneRightAfterATonePlaysItToItsEnd) {
+  // playTone returns while the device still holds the tone's last samples; a program that
+  // ends at once must not cut them off. The tone is one sample short of six of the device's
+  // buffers of 512 (the size the speaker asks for): playTone returns once five are rendered,
+  // with nearly a whole buffer of the tone left.
+  constexpr int kSamples = 6 * 512 - 1;
+  const Recording recording = record(
+      std::chrono::seconds(10),
+      [](Speaker& speaker) {
+        speaker.playTone(800, static_cast<float>(kSamples * kTicksPerSecond / speaker.sampleRate()));
+      },
+      false);
+  const std::vector<Segment> found = toneSegments(recording.samples, recording.rate);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_NEAR(found[0].hz, 800, 20);
+  const double toneMs = kSamples * 1000.0 / recording.rate;
+  EXPECT_NEAR(found[0].ms, toneMs, 1000.0 / 800 + 3) << "within a period and the fades";
 }
 
 // Runs `play` in a child process that cannot start a thread, and returns its exit status:
