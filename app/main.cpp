@@ -107,7 +107,7 @@ constexpr std::string_view kHelp =
     "  --terminal  play in this terminal (the default)\n"
     "  --window    play in a window of its own; Alt+Enter toggles full screen\n"
     "  --mono      monochrome: the text title, reverse video for the cards\n"
-    "              (also when NO_COLOR is set)\n"
+    "              (also when NO_COLOR is set and not empty)\n"
     "  -h, --help  show this help\n"
     "  --version   show the version\n\n"
     "In the window:\n"
