@@ -218,6 +218,10 @@ std::string compareHeardTones(const Recording& recording, const std::string& pat
     if (!heard.empty()) {
       HeardTone& before = heard.back();
       start = std::max(start, before.startMs / ms);
+      // After a silence the start is put half a period before the first edge found; for a
+      // low pitch queued a little late that reaches back into the tone before, which
+      // sounded up to its last edge.
+      if (!joined) start = std::max(start, edges[lastEdge]);
       before.lengthMs = std::min(before.lengthMs, start * ms - before.startMs);
       if (joined) before.lengthMs = start * ms - before.startMs;
     }
