@@ -32,6 +32,7 @@
 #include "platform/terminal/terminal_screen.hpp"
 #include "tests/replay/tone_analysis.hpp"
 #include "tests/support/replay.hpp"
+#include "tests/support/terminal_emulator.hpp"
 
 namespace {
 
@@ -69,38 +70,12 @@ int paletteIndex(const VTermColor& colour, bool foreground) {
   return 1000 + (colour.rgb.red << 16 | colour.rgb.green << 8 | colour.rgb.blue);
 }
 
-class Emulator {
- public:
-  Emulator() : vt_(vterm_new(kLines, kColumns)) {
-    vterm_set_utf8(vt_, 1);
-    vterm_output_set_callback(
-        vt_, [](const char*, size_t, void*) {}, nullptr);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_enable_altscreen(screen_, 1);
-    vterm_screen_reset(screen_, 1);
-  }
-  ~Emulator() { vterm_free(vt_); }
-  Emulator(const Emulator&) = delete;
-  Emulator& operator=(const Emulator&) = delete;
-  void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
-  std::vector<Shown> screen() const {
-    std::vector<Shown> cells;
-    for (int row = 0; row < kLines; ++row) {
-      for (int column = 0; column < kColumns; ++column) {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
-        cells.push_back(Shown{cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]),
-                              paletteIndex(cell.fg, true), paletteIndex(cell.bg, false), cell.attrs.bold != 0,
-                              cell.attrs.reverse != 0});
-      }
-    }
-    return cells;
-  }
-
- private:
-  VTerm* vt_;
-  VTermScreen* screen_;
-};
+std::vector<Shown> shownScreen(const testing::TerminalEmulator& emulator) {
+  return emulator.screen([](const VTermScreenCell& cell) {
+    return Shown{testing::TerminalEmulator::character(cell), paletteIndex(cell.fg, true), paletteIndex(cell.bg, false),
+                 cell.attrs.bold != 0, cell.attrs.reverse != 0};
+  });
+}
 
 // The video memory of a text screen, written cell by cell through the screen's own
 // operations. Its last cell cannot be written without scrolling: it takes its colours from a
@@ -226,7 +201,7 @@ class Game {
   }
 
   const std::filesystem::path& audio() const { return audioPath_; }
-  Emulator emulator;
+  testing::TerminalEmulator emulator{kColumns, kLines};
 
  private:
   std::string waitsText() const {
@@ -290,7 +265,7 @@ void replayGame(const std::string& binary, const replay::Recording& recording, c
         failure = waitName(recording, i) + ": never came: " + f.message;
         break;
       }
-      const std::vector<Shown> seen = game.emulator.screen();
+      const std::vector<Shown> seen = shownScreen(game.emulator);
       const std::vector<Shown> expected = expectedScreen(expectedVideo(i), recording.monochrome());
       for (std::size_t k = 0; k < seen.size(); ++k) {
         if (seen[k] == expected[k]) continue;

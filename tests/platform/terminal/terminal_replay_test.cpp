@@ -29,6 +29,7 @@
 #include "platform/terminal/terminal_screen.hpp"
 #include "tests/support/board_pictures.hpp"
 #include "tests/support/pseudo_terminal.hpp"
+#include "tests/support/terminal_emulator.hpp"
 
 namespace vorlane {
 namespace {
@@ -64,42 +65,13 @@ std::string describe(const ShownCell& cell) {
 
 using ShownScreen = std::vector<ShownCell>;
 
-// A terminal emulator of the console's size, fed with what the console sent.
-class TerminalModel {
- public:
-  TerminalModel() : vt_(vterm_new(kLines, kColumns)) {
-    vterm_set_utf8(vt_, 1);
-    // Answers to queries would go back to the program; nobody reads them here.
-    vterm_output_set_callback(
-        vt_, [](const char*, size_t, void*) {}, nullptr);
-    screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_enable_altscreen(screen_, 1);
-    vterm_screen_reset(screen_, 1);
-  }
-  ~TerminalModel() { vterm_free(vt_); }
-  TerminalModel(const TerminalModel&) = delete;
-  TerminalModel& operator=(const TerminalModel&) = delete;
-
-  void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
-
-  ShownScreen screen() const {
-    ShownScreen cells;
-    for (int row = 0; row < kLines; ++row) {
-      for (int column = 0; column < kColumns; ++column) {
-        VTermScreenCell cell{};
-        vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
-        cells.push_back(ShownCell{cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]),
-                                  describe(cell.fg, true), describe(cell.bg, false), cell.attrs.bold != 0,
-                                  cell.attrs.reverse != 0});
-      }
-    }
-    return cells;
-  }
-
- private:
-  VTerm* vt_;
-  VTermScreen* screen_;
-};
+// What a terminal emulator shows, cell by cell.
+ShownScreen shownScreen(const testing::TerminalEmulator& model) {
+  return model.screen([](const VTermScreenCell& cell) {
+    return ShownCell{testing::TerminalEmulator::character(cell), describe(cell.fg, true), describe(cell.bg, false),
+                     cell.attrs.bold != 0, cell.attrs.reverse != 0};
+  });
+}
 
 // Reads the screen side of a pseudo-terminal all the time, so that the console never waits
 // on a full one, and hands over everything sent up to the moment `sent()` is called.
@@ -180,7 +152,7 @@ class ScriptedTerminal : public TerminalConsole {
   void waitForInput(int timeoutMs) override {
     if (timeoutMs != kWaitWithoutEnd) return TerminalConsole::waitForInput(timeoutMs);
     model_.feed(screenSide_.sent());
-    seen.push_back({video(), model_.screen()});
+    seen.push_back({video(), shownScreen(model_)});
     if (keys_.empty()) throw std::logic_error("the script ran out of keys");
     queueKey(std::move(keys_.front()));
     keys_.pop_front();
@@ -188,7 +160,7 @@ class ScriptedTerminal : public TerminalConsole {
 
  private:
   ScreenSide screenSide_;
-  TerminalModel model_;
+  testing::TerminalEmulator model_{kColumns, kLines};
   std::deque<std::string> keys_;
 };
 
@@ -196,7 +168,7 @@ class ScriptedTerminal : public TerminalConsole {
 // fresh emulator.
 ShownScreen freshRepaint(const VideoMemory& video) {
   PseudoTerminal pty(kColumns, kLines);
-  TerminalModel model;
+  testing::TerminalEmulator model(kColumns, kLines);
   {
     ScreenSide screenSide(pty);
     TerminalConsole console({}, pty.slave(), pty.slave(), quick());
@@ -204,7 +176,7 @@ ShownScreen freshRepaint(const VideoMemory& video) {
     console.present();
     model.feed(screenSide.sent());
   }
-  return model.screen();
+  return shownScreen(model);
 }
 
 // The emulator's screen as the video memory says it should look on this terminal: every
