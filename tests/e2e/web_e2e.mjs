@@ -16,16 +16,14 @@
 // Exits 0 when the case passed, 1 when it failed, 77 when this machine has no chromium.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 import { parseScreenText } from './screen_text.mjs';
+import { findChromium, serve } from './web_serve.mjs';
 
 const kSkip = 77;
-const kTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
 // The flags of a quiet, offline headless chromium; Playwright adds --no-sandbox itself.
 const kChromiumFlags = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
   '--disable-component-update', '--disable-sync'];
@@ -51,50 +49,12 @@ function check(condition, message) {
   if (!condition) throw new Failure(message);
 }
 
-function findChromium() {
-  const chosen = process.env.VORLANE_CHROMIUM;
-  if (chosen) return fs.existsSync(chosen) ? chosen : null;
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = path.join(dir, name);
-      try {
-        fs.accessSync(candidate, fs.constants.X_OK);
-        return candidate;
-      } catch {
-        // not here
-      }
-    }
-  }
-  return null;
-}
-
 // The files the site's service worker keeps: every file of the site but itself.
 function siteFiles(dir) {
   const worker = fs.readFileSync(path.join(dir, 'service_worker.js'), 'utf8');
   const list = /const kFiles = \[([^\]]*)\]/.exec(worker);
   check(list, 'the service worker names no files');
   return [...list[1].matchAll(/'([^']+)'/g)].map((match) => match[1]);
-}
-
-// Serves the files of `dir` on 127.0.0.1 at a port the system picks.
-async function serve(dir) {
-  const server = http.createServer((request, response) => {
-    let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname).replace(/^\/+/, '');
-    if (name === '') name = 'index.html';
-    const file = path.join(dir, path.basename(name));
-    fs.readFile(file, (error, data) => {
-      if (error || path.basename(name) !== name) {
-        response.writeHead(404);
-        response.end();
-        return;
-      }
-      response.writeHead(200, { 'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
-        'Cache-Control': 'no-store' });
-      response.end(data);
-    });
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { server, url: `http://127.0.0.1:${server.address().port}/` };
 }
 
 // A copy of the site, changed by `change(dir)`, served for the length of `body(url)`.

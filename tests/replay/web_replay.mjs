@@ -13,15 +13,14 @@
 // the page cannot play (it has no monochrome option).
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+
+import { findChromium, serve } from '../e2e/web_serve.mjs';
 
 const kSkip = 77;
 const kTicksPerSecond = 18.2;
 const kSilenceHz = 32767;
-const kTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.webmanifest': 'application/manifest+json' };
 // Playwright's names of the recording's keys; a character stands for itself.
 const kKeys = { Up: 'ArrowUp', Down: 'ArrowDown', Left: 'ArrowLeft', Right: 'ArrowRight', Enter: 'Enter',
   Escape: 'Escape', Space: 'Space', Backspace: 'Backspace', Tab: 'Tab', PageDown: 'PageDown' };
@@ -42,37 +41,6 @@ function readRecording(file) {
     else if (words[0] === 'key') recording.waits.at(-1).key = words[1];
   }
   return recording;
-}
-
-function findChromium() {
-  const chosen = process.env.VORLANE_CHROMIUM;
-  if (chosen) return fs.existsSync(chosen) ? chosen : null;
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const candidate = path.join(dir, name);
-      if (fs.existsSync(candidate)) return candidate;
-    }
-  }
-  return null;
-}
-
-async function serve(dir) {
-  const server = http.createServer((request, response) => {
-    let name = decodeURIComponent(new URL(request.url, 'http://localhost').pathname).replace(/^\/+/, '');
-    if (name === '') name = 'index.html';
-    fs.readFile(path.join(dir, path.basename(name)), (error, data) => {
-      if (error || path.basename(name) !== name) {
-        response.writeHead(404);
-        response.end();
-        return;
-      }
-      response.writeHead(200, { 'Content-Type': kTypes[path.extname(name)] || 'application/octet-stream',
-        'Cache-Control': 'no-store' });
-      response.end(data);
-    });
-  });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  return { server, url: `http://127.0.0.1:${server.address().port}/` };
 }
 
 // A time of day as milliseconds of a fixed date, in the browser's own time zone.
