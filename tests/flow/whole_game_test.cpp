@@ -15,21 +15,9 @@
 namespace vorlane {
 namespace {
 
+using testing::canRemove;
 using testing::PlayedGame;
 using testing::rowBytes;
-
-bool canRemove(const GameState& s, int p) {
-  const CardCode selected = bottomCard(s, p);
-  if (selected == 0) return false;
-  for (int k = 1; k <= kColumnsOfCards; ++k) {
-    const CardCode other = bottomCard(s, k);
-    if (decodeSuit(other, kCompareMargin) == decodeSuit(selected, kCompareMargin) &&
-        comparisonRank(decodeRank(other)) > comparisonRank(decodeRank(selected))) {
-      return true;
-    }
-  }
-  return false;
-}
 
 // The column worth moving up from: one that shows an ace at its bottom, else the longest.
 int columnToMoveUp(const GameState& s) {

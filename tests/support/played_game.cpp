@@ -3,6 +3,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "core/card.hpp"
 #include "flow/program_flow.hpp"
 #include "tests/support/screen.hpp"
 
@@ -53,6 +54,19 @@ std::string PlayedGame::play() {
   } catch (const ProgramEnded& ended) {
     return ended.companion;
   }
+}
+
+bool canRemove(const GameState& s, int column) {
+  const CardCode selected = bottomCard(s, column);
+  if (selected == 0) return false;
+  for (int k = 1; k <= kColumnsOfCards; ++k) {
+    const CardCode other = bottomCard(s, k);
+    if (decodeSuit(other, kCompareMargin) == decodeSuit(selected, kCompareMargin) &&
+        comparisonRank(decodeRank(other)) > comparisonRank(decodeRank(selected))) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace vorlane::testing

@@ -37,4 +37,8 @@ struct PlayedGame {
   bool reachedPlayAgain = false;
 };
 
+// Whether a column's bottom card may go: another column's bottom card has its suit and a
+// higher rank.
+bool canRemove(const GameState& s, int column);
+
 }  // namespace vorlane::testing

@@ -12,9 +12,12 @@
 #include "platform/keys.hpp"
 #include "platform/screen_text.hpp"
 #include "platform/virtual_console.hpp"
+#include "tests/support/played_game.hpp"
 
 namespace vorlane::replay {
 namespace {
+
+using testing::canRemove;
 
 const std::vector<std::pair<std::string, std::string>>& namedKeys() {
   static const std::vector<std::pair<std::string, std::string>> table = {
@@ -90,21 +93,6 @@ std::string toneDifference(std::vector<Tone> expected, std::vector<Tone> seen, d
            around(expected) + "', seen '" + around(seen) + "' (" + std::to_string(seen.size()) + " tones)";
   }
   return "";
-}
-
-// Whether a column's bottom card may go: another column's bottom card has its suit and a
-// higher rank.
-bool canRemove(const GameState& s, int column) {
-  const CardCode selected = bottomCard(s, column);
-  if (selected == 0) return false;
-  for (int k = 1; k <= kColumnsOfCards; ++k) {
-    const CardCode other = bottomCard(s, k);
-    if (decodeSuit(other, kCompareMargin) == decodeSuit(selected, kCompareMargin) &&
-        comparisonRank(decodeRank(other)) > comparisonRank(decodeRank(selected))) {
-      return true;
-    }
-  }
-  return false;
 }
 
 // The player of "play": removes every card it can, moves the best card into an empty column
