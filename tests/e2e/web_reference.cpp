@@ -16,40 +16,7 @@
 #include "platform/frame_scale.hpp"
 #include "platform/screen_text.hpp"
 #include "platform/video_memory.hpp"
-
-namespace {
-
-// Writes every cell through the screen's own operations. The last cell of the screen cannot
-// be written without scrolling, so it is set by clearing the screen in its colours first;
-// a screen whose last cell holds a character cannot be rebuilt.
-bool rebuild(const vorlane::ScreenText& screen, vorlane::VideoMemory& video, std::string& problem) {
-  using vorlane::VideoMemory;
-  if (screen.mode != vorlane::ScreenMode::Text) {
-    problem = "only a text screen can be rebuilt";
-    return false;
-  }
-  const vorlane::Cell& last = screen.cells.back();
-  if (last.ch != ' ') {
-    problem = "the last cell holds a character";
-    return false;
-  }
-  video.setTextMode();
-  video.setColor(last.fg, last.bg, screen.border);
-  video.clearScreen();
-  for (int row = 1; row <= VideoMemory::kRows; ++row) {
-    for (int column = 1; column <= VideoMemory::kColumns; ++column) {
-      if (row == VideoMemory::kRows && column == VideoMemory::kColumns) continue;
-      const vorlane::Cell& cell = screen.cells[(row - 1) * VideoMemory::kColumns + (column - 1)];
-      video.locate(row, column);
-      video.setColor(cell.fg, cell.bg);
-      video.writeText(std::string(1, static_cast<char>(cell.ch)));
-    }
-  }
-  video.locate(screen.cursorRow, screen.cursorColumn, screen.cursorVisible ? 1 : 0);
-  return true;
-}
-
-}  // namespace
+#include "tests/support/rebuilt_screen.hpp"
 
 int main(int argc, char** argv) {
   if (argc == 7 && std::string(argv[1]) == "place") {
@@ -69,13 +36,13 @@ int main(int argc, char** argv) {
   text << in.rdbuf();
   std::string problem;
   const auto screen = in ? vorlane::parseScreenText(text.str(), problem) : std::nullopt;
-  vorlane::VideoMemory video;
-  if (!screen || !rebuild(*screen, video, problem)) {
+  const auto video = screen ? vorlane::testing::rebuildText(*screen, problem) : std::nullopt;
+  if (!video) {
     std::cerr << "vorlane_web_reference: " << argv[1] << ": " << (problem.empty() ? "cannot be read" : problem) << "\n";
     return 1;
   }
   vorlane::frame::Frame frame;
-  vorlane::frame::renderFrame(video, vorlane::frame::RenderOptions{}, frame);
+  vorlane::frame::renderFrame(*video, vorlane::frame::RenderOptions{}, frame);
   if (!vorlane::frame::writePpm(frame, argv[2])) {
     std::cerr << "vorlane_web_reference: cannot write " << argv[2] << "\n";
     return 1;

@@ -31,6 +31,7 @@
 #include "platform/terminal/terminal_colours.hpp"
 #include "platform/terminal/terminal_screen.hpp"
 #include "tests/replay/tone_analysis.hpp"
+#include "tests/support/rebuilt_screen.hpp"
 #include "tests/support/replay.hpp"
 #include "tests/support/terminal_emulator.hpp"
 
@@ -75,28 +76,6 @@ std::vector<Shown> shownScreen(const testing::TerminalEmulator& emulator) {
     return Shown{testing::TerminalEmulator::character(cell), paletteIndex(cell.fg, true), paletteIndex(cell.bg, false),
                  cell.attrs.bold != 0, cell.attrs.reverse != 0};
   });
-}
-
-// The video memory of a text screen, written cell by cell through the screen's own
-// operations. Its last cell cannot be written without scrolling: it takes its colours from a
-// clearing of the screen (the game never writes the last row).
-VideoMemory rebuildText(const ScreenText& screen) {
-  VideoMemory video;
-  video.setTextMode();
-  const Cell& last = screen.cells.back();
-  video.setColor(last.fg, last.bg, screen.border);
-  video.clearScreen();
-  for (int row = 1; row <= screen.rows; ++row) {
-    for (int column = 1; column <= screen.columns; ++column) {
-      if (row == screen.rows && column == screen.columns) continue;
-      const Cell& cell = screen.cell(row, column);
-      video.locate(row, column);
-      video.setColor(cell.fg, cell.bg);
-      video.writeText(std::string(1, static_cast<char>(cell.ch)));
-    }
-  }
-  video.locate(screen.cursorRow, screen.cursorColumn, screen.cursorVisible ? 1 : 0);
-  return video;
 }
 
 // What the video memory should look like on this terminal.
@@ -246,7 +225,11 @@ void replayGame(const std::string& binary, const replay::Recording& recording, c
     std::string problem;
     const auto screen = parseScreenText(recording.waits[i].screen, problem);
     if (!screen) throw Failure{waitName(recording, i) + ": " + problem};
-    if (screen->mode == ScreenMode::Text) return rebuildText(*screen);
+    if (screen->mode == ScreenMode::Text) {
+      auto video = testing::rebuildText(*screen, problem);
+      if (!video) throw Failure{waitName(recording, i) + ": " + problem};
+      return *video;
+    }
     if (i < played.size() && vorlane::toText(played[i]) == recording.waits[i].screen) return played[i];
     throw Failure{waitName(recording, i) + ": the virtual console no longer shows this graphics screen: record again"};
   };
