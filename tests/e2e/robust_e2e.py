@@ -42,6 +42,14 @@ def pointer_column(pane):
     return pane.row(1).find("↓")
 
 
+def still_takes_keys_and_quits(pane):
+    """The pointer still moves one column on Right; then the game is quit and left."""
+    start = pointer_column(pane)
+    pane.keys("Right")
+    expect(until(lambda: pointer_column(pane) == start + 8), "the game still takes keys", pane)
+    quit_and_leave(pane)
+
+
 def case_invalid_bytes(binary):
     # A Latin-1 terminal's "é" (0xE9) and a character the PC has not, written in pieces: no
     # key, and above all no "terminal went away".
@@ -65,10 +73,7 @@ def case_invalid_bytes(binary):
             pane.keys("-H", "e9")
             time.sleep(0.5)
         pane.game_pid()
-        start = pointer_column(pane)
-        pane.keys("Right")
-        expect(until(lambda: pointer_column(pane) == start + 8), "the game still takes keys", pane)
-        quit_and_leave(pane)
+        still_takes_keys_and_quits(pane)
     finally:
         pane.close()
 
@@ -146,10 +151,7 @@ def case_paste(binary):
         print("resident at the board %.1f MB, at most %.1f MB during the paste"
               % (resident / 1024.0, peak / 1024.0))
         expect(peak - resident < 4 * 1024, "the paste took the game from %d kB to %d kB" % (resident, peak), pane)
-        start = pointer_column(pane)
-        pane.keys("Right")
-        expect(until(lambda: pointer_column(pane) == start + 8), "the game still takes keys", pane)
-        quit_and_leave(pane)
+        still_takes_keys_and_quits(pane)
     finally:
         pane.close()
 
