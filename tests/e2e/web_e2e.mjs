@@ -684,14 +684,18 @@ async function caseControls(chromium, site, options) {
     const windowed = await placementCheck(player, 'windowed');
     await player.page.click('#full-screen');
     await player.page.waitForFunction(() => document.fullscreenElement != null, null, { timeout: 5000 });
-    await player.page.waitForFunction(() => window.vorlane.placement && window.vorlane.placement.areaHeight ===
+    // Fitted for full screen: the area may keep its size (a headless screen is the window's),
+    // so the mode the page fitted for is waited for too.
+    await player.page.waitForFunction(() => window.vorlane.placement && window.vorlane.placement.fullScreen &&
+      window.vorlane.placement.areaHeight ===
       Math.floor(document.getElementById('stage').getBoundingClientRect().height * devicePixelRatio));
     const full = await placementCheck(player, 'full screen');
     check(full.fullScreen && (await player.page.getAttribute('#full-screen', 'aria-pressed')) === 'true',
       'the full-screen control does not show full screen');
     await player.page.click('#full-screen');
     await player.page.waitForFunction(() => document.fullscreenElement == null, null, { timeout: 5000 });
-    await player.page.waitForFunction((h) => window.vorlane.placement.areaHeight === h, windowed.want.height > 0 ?
+    await player.page.waitForFunction((h) => !window.vorlane.placement.fullScreen &&
+      window.vorlane.placement.areaHeight === h, windowed.want.height > 0 ?
       Math.floor(windowed.stage.height * windowed.ratio) : 0);
     await placementCheck(player, 'full screen left');
     check(await player.page.evaluate(() => document.activeElement.id === 'screen'), 'the keys do not go back to the game');
