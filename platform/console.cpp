@@ -21,13 +21,21 @@ void Console::queueKey(std::string key) {
   if (keys_.size() < kTypeAheadLimit) keys_.push_back(std::move(key));
 }
 
+void Console::answerDescription() {
+  if (!descriptionAsked_) return;
+  descriptionAsked_ = false;
+  if (wantsWords_ && describe_) tell(describe_(), Telling::kDescription);
+}
+
 std::string Console::nextKey(int waitMs) {
   const bool idle = lastPollEmpty_ && video_.changeCount() == changeAtLastPoll_;
   gatherInput();
   presentIfChanged();
+  answerDescription();
   if (keys_.empty() && idle) {
     waitForInput(waitMs);
     presentIfChanged();
+    answerDescription();
   }
   changeAtLastPoll_ = video_.changeCount();
   if (keys_.empty()) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,14 @@ inline constexpr double kBeepSeconds = 0.25;
 inline constexpr int kIdleWaitMs = 100;
 // Keys the queue holds; a PC's keyboard buffer held 15, a paste may bring thousands.
 inline constexpr std::size_t kTypeAheadLimit = 256;
+
+// How a sentence for a player who cannot see the screen is to be told.
+enum class Telling {
+  kEvent,        // what just happened (a deal, a pointer move): told once the player listens
+  kAlert,        // what interrupts ("ILLEGAL MOVE", a verdict): told at once
+  kScreen,       // the text of the screen now shown (a question, a page): kept to be read again
+  kDescription,  // the answer to the player's request to describe the board
+};
 
 class Console {
  public:
@@ -87,6 +96,18 @@ class Console {
 
   int equipmentByte() const { return equipment_; }
 
+  // Words for a player who cannot see the screen. A realisation that shows them (a live
+  // region, a line of text) says so; with any other nothing is told, and the game asks
+  // wantsWords() before it makes a sentence, so words cost nothing where no one reads them.
+  bool wantsWords() const { return wantsWords_; }
+  void tell(std::string_view words, Telling how = Telling::kEvent) {
+    if (wantsWords_ && !words.empty()) showWords(words, how);
+  }
+  // How to describe the whole board in words, handed in by the layer that knows the board.
+  // A realisation's own key asks for it (requestDescription); the answer comes at the next
+  // wait for a key, where the screen is as the player last saw it.
+  void setDescriber(std::function<std::string()> describe) { describe_ = std::move(describe); }
+
   // Local time as "hh:mm:ss".
   virtual std::string timeOfDay();
 
@@ -127,6 +148,11 @@ class Console {
   // The program has read `key` from the queue, to act on it or, in the flush of
   // waitForNewKey, to drop it (the tests look at the screen here).
   virtual void keyRead(const std::string& key) { (void)key; }
+  // Shows or says one sentence of words (only called when the realisation asked for words).
+  virtual void showWords(std::string_view words, Telling how) {
+    (void)words;
+    (void)how;
+  }
 
   static constexpr int kWaitWithoutEnd = -1;
   static constexpr float kBeepTicks = static_cast<float>(kBeepSeconds * kTicksPerSecond);
@@ -140,6 +166,10 @@ class Console {
   }
   void setEquipmentByte(int value) { equipment_ = value; }
   void setMonochrome(bool monochrome) { equipment_ = monochrome ? kEquipmentMonochrome : kEquipmentColor; }
+  // The realisation shows words (from its constructor).
+  void setWantsWords(bool wanted) { wantsWords_ = wanted; }
+  // The player asked for the board in words; many requests before the answer make one.
+  void requestDescription() { descriptionAsked_ = true; }
   // How long an empty poll after an empty poll waits for input (the tests make it 0).
   void setIdleWait(int ms) { idleWaitMs_ = ms; }
 
@@ -151,10 +181,15 @@ class Console {
   std::uint64_t changeAtLastPoll_ = 0;
   int equipment_ = kEquipmentColor;
   int idleWaitMs_ = kIdleWaitMs;
+  bool wantsWords_ = false;
+  bool descriptionAsked_ = false;
+  std::function<std::string()> describe_;
 
   // Takes input and shows the screen; when `mayWait` and the last poll was empty with
   // nothing shown or sounded since, first waits up to `waitMs` for input.
   std::string nextKey(int waitMs);
+  // Answers a request for the board in words, if one came.
+  void answerDescription();
   // Something was shown or sounded: the next empty poll returns at once.
   void noteActivity() { lastPollEmpty_ = false; }
 };

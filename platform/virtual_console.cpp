@@ -71,6 +71,11 @@ bool VirtualConsole::soundBeep() {
   return true;
 }
 
+void VirtualConsole::showWords(std::string_view words, Telling how) {
+  told_.push_back(Told{how, std::string(words)});
+  if (onTold) onTold(*this, told_.back());
+}
+
 void VirtualConsole::seedRandom(int seed) {
   seeds_.push_back(seed);
   Console::seedRandom(seed);

@@ -27,6 +27,13 @@ struct SoundEvent {
   friend bool operator==(const SoundEvent&, const SoundEvent&) = default;
 };
 
+// One sentence told in words, as the console received it.
+struct Told {
+  Telling how = Telling::kEvent;
+  std::string words;
+  friend bool operator==(const Told&, const Told&) = default;
+};
+
 class VirtualConsole : public Console {
  public:
   VirtualConsole();
@@ -59,6 +66,14 @@ class VirtualConsole : public Console {
   // Called after each tone or beep is logged; a test can look at the screen there.
   std::function<void(VirtualConsole&, const SoundEvent&)> onSound;
 
+  // Words, off as on a front-end that shows none until a test turns them on.
+  void setWordsShown(bool shown) { setWantsWords(shown); }
+  const std::vector<Told>& told() const { return told_; }
+  void clearTold() { told_.clear(); }
+  // Called after each sentence is logged; a test can look at the screen there.
+  std::function<void(VirtualConsole&, const Told&)> onTold;
+  using Console::requestDescription;
+
   using Console::setEquipmentByte;
   void setTimeOfDay(std::string text) { timeOfDay_ = std::move(text); }
   // Replaces the random generator, e.g. with "always 0" or "always just below 1".
@@ -86,6 +101,7 @@ class VirtualConsole : public Console {
   void sleepFor(double ms) override;
   bool soundTone(int hz, float ticks) override;
   bool soundBeep() override;
+  void showWords(std::string_view words, Telling how) override;
 
  private:
   struct Scheduled {
@@ -100,6 +116,7 @@ class VirtualConsole : public Console {
   long pauseCounts_ = 0;
   std::vector<int> pauses_;
   std::vector<SoundEvent> sounds_;
+  std::vector<Told> told_;
   std::string timeOfDay_ = "12:00:00";
   std::function<float()> random_;
   std::vector<int> seeds_;

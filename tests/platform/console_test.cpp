@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/virtual_console.hpp"
+#include "tests/support/screen.hpp"
 
 namespace vorlane {
 namespace {
@@ -98,6 +99,41 @@ TEST(ConsoleWaits, AToneTakesItsTimeAndATonelessBeepRingsTheBell) {
   EXPECT_EQ(c.pauses(), (std::vector<int>{1000, 250}));
   EXPECT_EQ(c.bells, 1);
   EXPECT_TRUE(c.sounds().empty());
+}
+
+TEST(ConsoleWords, NothingIsToldUnlessTheRealisationShowsWords) {
+  VirtualConsole c;
+  int described = 0;
+  c.setDescriber([&] {
+    ++described;
+    return std::string("The board.");
+  });
+  c.tell("Dealt a row.");
+  c.requestDescription();
+  EXPECT_EQ(c.pollKey(), "");
+  EXPECT_TRUE(c.told().empty());
+  EXPECT_EQ(described, 0) << "a description is made only for a realisation that shows it";
+
+  c.setWordsShown(true);
+  c.tell("Dealt a row.");
+  c.tell("ILLEGAL MOVE", Telling::kAlert);
+  c.tell("");  // an empty sentence is not told
+  EXPECT_EQ(c.told(), (std::vector<Told>{{Telling::kEvent, "Dealt a row."}, {Telling::kAlert, "ILLEGAL MOVE"}}));
+}
+
+TEST(ConsoleWords, RequestsForTheBoardAreAnsweredOnceAtTheNextWaitForAKey) {
+  VirtualConsole c;
+  c.setWordsShown(true);
+  int described = 0;
+  c.setDescriber([&] { return "The board, time " + std::to_string(++described) + "."; });
+  for (int i = 0; i < 1000; ++i) c.requestDescription();  // a flood makes one answer
+  EXPECT_TRUE(c.told().empty()) << "the answer waits for the game to wait for a key";
+  c.typeWhenWaiting("x");
+  EXPECT_EQ(c.takeKey(), "x") << "the request never reaches the game as a key";
+  EXPECT_EQ(c.told(), (std::vector<Told>{{Telling::kDescription, "The board, time 1."}}));
+  c.requestDescription();
+  EXPECT_EQ(c.pollKey(), "");
+  EXPECT_EQ(c.told().size(), 2u);
 }
 
 }  // namespace

@@ -27,6 +27,15 @@ inline void PrintTo(const SoundEvent& event, std::ostream* out) {
   }
 }
 
+inline void PrintTo(Telling how, std::ostream* out) {
+  static constexpr const char* kNames[] = {"Event", "Alert", "Screen", "Description"};
+  *out << kNames[static_cast<int>(how)];
+}
+inline void PrintTo(const Told& told, std::ostream* out) {
+  PrintTo(told.how, out);
+  *out << " \"" << told.words << "\"";
+}
+
 }  // namespace vorlane
 
 namespace vorlane::testing {
