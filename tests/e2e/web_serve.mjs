@@ -5,7 +5,7 @@ import http from 'node:http';
 import path from 'node:path';
 
 const kTypes = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+  '.png': 'image/png', '.css': 'text/css', '.webmanifest': 'application/manifest+json' };
 
 // The chromium that VORLANE_CHROMIUM names, or the first on the PATH; null when there is none.
 export function findChromium() {
