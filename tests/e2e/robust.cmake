@@ -7,15 +7,15 @@ if(VORLANE_TERMINAL)
   foreach(vorlane_case invalid_bytes signals_title signals_board flow_control escape_delay stale_size too_small
           file_limit
           paste replies)
-    add_test(NAME e2e.terminal.${vorlane_case}
+    add_test(NAME terminal.e2e.${vorlane_case}
              COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/robust_e2e.py $<TARGET_FILE:vorlane> ${vorlane_case})
-    set_tests_properties(e2e.terminal.${vorlane_case} PROPERTIES LABELS e2e TIMEOUT 300 SKIP_RETURN_CODE 77)
+    set_tests_properties(terminal.e2e.${vorlane_case} PROPERTIES LABELS e2e TIMEOUT 300 SKIP_RETURN_CODE 77)
   endforeach()
 endif()
 if(VORLANE_WINDOW)
   foreach(vorlane_case display_gone display_unreachable)
-    add_test(NAME e2e.window.${vorlane_case}
+    add_test(NAME window.e2e.${vorlane_case}
              COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/robust_e2e.py $<TARGET_FILE:vorlane> ${vorlane_case})
-    set_tests_properties(e2e.window.${vorlane_case} PROPERTIES LABELS e2e TIMEOUT 300 SKIP_RETURN_CODE 77)
+    set_tests_properties(window.e2e.${vorlane_case} PROPERTIES LABELS e2e TIMEOUT 300 SKIP_RETURN_CODE 77)
   endforeach()
 endif()

@@ -3,17 +3,17 @@
 # the command line (options, NO_COLOR, no terminal), direct-colour terminals, and old terminals
 # that pad their control strings.
 foreach(vorlane_case play sigterm interrupt suspend resize options direct padded)
-  add_test(NAME e2e.terminal.${vorlane_case}
+  add_test(NAME terminal.e2e.${vorlane_case}
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/terminal_e2e.py $<TARGET_FILE:vorlane> ${vorlane_case})
-  set_tests_properties(e2e.terminal.${vorlane_case} PROPERTIES LABELS e2e TIMEOUT 300 SKIP_RETURN_CODE 77)
+  set_tests_properties(terminal.e2e.${vorlane_case} PROPERTIES LABELS e2e TIMEOUT 300 SKIP_RETURN_CODE 77)
 endforeach()
 # The companion program, started after a game in tmux.
-add_test(NAME e2e.terminal.companion COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/companion_test.sh $<TARGET_FILE:vorlane>)
-set_tests_properties(e2e.terminal.companion PROPERTIES LABELS e2e TIMEOUT 600)
+add_test(NAME terminal.e2e.companion COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/companion_test.sh $<TARGET_FILE:vorlane>)
+set_tests_properties(terminal.e2e.companion PROPERTIES LABELS e2e TIMEOUT 600)
 # Sound in the terminal, recorded through SDL's disk driver (SDL is loaded only once the game
 # sounds), and a game that can start no thread, played in silence.
 foreach(vorlane_case sound no-thread)
-  add_test(NAME e2e.terminal.${vorlane_case}
+  add_test(NAME terminal.e2e.${vorlane_case}
            COMMAND /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/terminal_sound_e2e.py $<TARGET_FILE:vorlane> ${vorlane_case})
-  set_tests_properties(e2e.terminal.${vorlane_case} PROPERTIES LABELS e2e TIMEOUT 300 SKIP_RETURN_CODE 77)
+  set_tests_properties(terminal.e2e.${vorlane_case} PROPERTIES LABELS e2e TIMEOUT 300 SKIP_RETURN_CODE 77)
 endforeach()

@@ -1,6 +1,7 @@
 # End-to-end tests of the real binary; each front-end registers its own, labelled e2e.
-# One naming scheme: e2e.<front-end or part>.<case>, so `ctest -R '^e2e\.terminal\.'` picks
-# the terminal's and `ctest -L e2e` all of them. Every case makes its own temporary directory,
+# Each is named <front-end or part>.e2e.<case>, as the unit tests start with their layer, so
+# `ctest -R '^terminal\.'` runs everything of the terminal, `ctest -R '^terminal\.e2e\.'` its
+# end-to-end tests and `ctest -L e2e` all of them. Every case makes its own temporary directory,
 # tmux server or X display: they run side by side under `ctest -j`.
 include(${CMAKE_CURRENT_LIST_DIR}/app.cmake)
 if(VORLANE_TERMINAL)

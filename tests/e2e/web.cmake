@@ -4,8 +4,8 @@
 add_executable(vorlane_web_reference ${CMAKE_CURRENT_LIST_DIR}/web_reference.cpp)
 target_link_libraries(vorlane_web_reference PRIVATE vorlane_platform)
 
-add_test(NAME e2e.web.build COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/web_build.sh ${CMAKE_SOURCE_DIR})
-set_tests_properties(e2e.web.build PROPERTIES LABELS e2e TIMEOUT 900 SKIP_RETURN_CODE 77
+add_test(NAME web.e2e.build COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/web_build.sh ${CMAKE_SOURCE_DIR})
+set_tests_properties(web.e2e.build PROPERTIES LABELS e2e TIMEOUT 900 SKIP_RETURN_CODE 77
   FIXTURES_SETUP vorlane_web_page)
 # Node.js runs the cases; emscripten needs it too, so without it the page cannot be built.
 find_program(VORLANE_NODE NAMES node nodejs)
@@ -14,9 +14,9 @@ if(NOT VORLANE_NODE)
   return()
 endif()
 foreach(vorlane_web_case game scale phones taps controls offline errors hidden tones flood figures)
-  add_test(NAME e2e.web.${vorlane_web_case}
+  add_test(NAME web.e2e.${vorlane_web_case}
     COMMAND ${VORLANE_NODE} ${CMAKE_CURRENT_LIST_DIR}/web_e2e.mjs ${CMAKE_SOURCE_DIR}/build-web
             $<TARGET_FILE:vorlane_web_reference> ${vorlane_web_case})
-  set_tests_properties(e2e.web.${vorlane_web_case} PROPERTIES LABELS e2e TIMEOUT 300 SKIP_RETURN_CODE 77
+  set_tests_properties(web.e2e.${vorlane_web_case} PROPERTIES LABELS e2e TIMEOUT 300 SKIP_RETURN_CODE 77
     FIXTURES_REQUIRED vorlane_web_page)
 endforeach()
