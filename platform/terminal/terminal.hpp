@@ -1,5 +1,4 @@
-// The game in the terminal, as the program sees it: a Console, the way to open one, and the
-// way the terminal ends the game.
+// The game in the terminal, as the program sees it: a Console and the way to open one.
 #pragma once
 
 #include <memory>
@@ -9,16 +8,11 @@
 
 namespace vorlane {
 
-// Thrown from a wait point when the player interrupted (Ctrl-C), the program was told to
-// stop (SIGTERM, SIGQUIT or any other signal that would end it) or the terminal went away
-// (SIGHUP, input that ended or failed). Carries the exit status of vorlane, 128 + n after
-// signal n.
-struct TerminalLeft {
-  int status = 0;
-};
-
-// Takes over the terminal on standard input and output; throws std::runtime_error saying
-// why it cannot be played on. The terminal is given back when the console goes.
+// Takes over the terminal on standard input and output; throws FrontEndUnavailable when they
+// are not a terminal, std::runtime_error saying why one cannot be played on. The terminal is
+// given back when the console goes. A wait point throws FrontEndLeft when the player
+// interrupted (Ctrl-C, status 130), a signal that would end the program came (128 + n) or the
+// terminal went away (SIGHUP, input that ended or failed: 129).
 std::unique_ptr<Console> openTerminal(const FrontEndOptions& options);
 
 }  // namespace vorlane

@@ -31,6 +31,9 @@ double steadyMs() {
 }  // namespace
 
 std::unique_ptr<Console> openTerminal(const FrontEndOptions& options) {
+  if (isatty(STDIN_FILENO) == 0 || isatty(STDOUT_FILENO) == 0) {
+    throw FrontEndUnavailable("standard input and output must be a terminal");
+  }
   return std::make_unique<TerminalConsole>(options);
 }
 
@@ -84,7 +87,7 @@ bool TerminalConsole::tooSmall() const {
 }
 
 void TerminalConsole::serviceStopSignal() {
-  if (const int signal = signals_->stopSignal(); signal != 0) throw TerminalLeft{signals::exitStatusFor(signal)};
+  if (const int signal = signals_->stopSignal(); signal != 0) throw FrontEndLeft{signals::exitStatusFor(signal)};
 }
 
 void TerminalConsole::serviceSignals() {
@@ -153,11 +156,11 @@ void TerminalConsole::send(const std::string& bytes) {
 
 void TerminalConsole::readTypedKeys() {
   const terminal::InputRead read = terminal::readWaitingInput(inputFd_);
-  if (read.ended) throw TerminalLeft{kGoneStatus};
+  if (read.ended) throw FrontEndLeft{kGoneStatus};
   std::vector<std::string> keys;
   decoder_->feed(read.bytes, steadyMs(), keys);
   for (std::string& key : keys) {
-    if (key.size() == 1 && key[0] == kCtrlC) throw TerminalLeft{kInterruptStatus};  // no signal from the terminal
+    if (key.size() == 1 && key[0] == kCtrlC) throw FrontEndLeft{kInterruptStatus};  // no signal from the terminal
     queueKey(std::move(key));
   }
 }

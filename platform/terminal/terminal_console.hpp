@@ -63,13 +63,13 @@ class TerminalConsole : public Console {
   // Takes the terminal over: the signals, curses, the key decoder and the screen writer.
   void open(const FrontEndOptions& options);
   void close();
-  // Handles what the signals asked for; throws TerminalLeft when the program must end.
+  // Handles what the signals asked for; throws FrontEndLeft when the program must end.
   void serviceSignals();
   void serviceStopSignal();
   void suspend();
   // Takes the terminal's size (bounded) after a resize, and has everything drawn again.
   void followTerminalSize();
-  // Reads the keys typed (what one look reads) into the queue; throws TerminalLeft when the
+  // Reads the keys typed (what one look reads) into the queue; throws FrontEndLeft when the
   // input ended.
   void readTypedKeys();
   // Waits until input arrives, a signal comes, `ms` pass (no end when negative) or an

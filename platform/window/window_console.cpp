@@ -136,9 +136,9 @@ bool WindowConsole::fullScreen() const { return (SDL_GetWindowFlags(window_) & S
 
 void WindowConsole::handleEvent(const SDL_Event& event) {
   switch (event.type) {
-    case SDL_QUIT: throw WindowClosed{};
+    case SDL_QUIT: throw FrontEndLeft{kWindowClosedStatus};
     case SDL_WINDOWEVENT:
-      if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw WindowClosed{};
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw FrontEndLeft{kWindowClosedStatus};
       if (fitPending_) fitFrameOnDisplay(event.window.event == SDL_WINDOWEVENT_EXPOSED);
       // Anything that may have spoilt or resized the picture: draw it again.
       windowDirty_ = true;
@@ -152,7 +152,7 @@ void WindowConsole::handleEvent(const SDL_Event& event) {
         }
         break;
       }
-      if (sym == SDLK_c && (mod & KMOD_CTRL) != 0) throw WindowClosed{};
+      if (sym == SDLK_c && (mod & KMOD_CTRL) != 0) throw FrontEndLeft{kWindowClosedStatus};
       std::string key = window::keyTextForSdlKey(sym, mod);
       // The text an Alt key may also give is not a key of its own.
       textOfAltKey_ = (mod & KMOD_ALT) != 0 && !key.empty();
@@ -172,9 +172,9 @@ void WindowConsole::handleEvent(const SDL_Event& event) {
 
 void WindowConsole::serviceSignals() {
   if (const int signal = window::WindowSignals::caught(); signal != 0) {
-    throw WindowClosed{signals::exitStatusFor(signal)};
+    throw FrontEndLeft{signals::exitStatusFor(signal)};
   }
-  if (window::windowDestroyed()) throw WindowClosed{};
+  if (window::windowDestroyed()) throw FrontEndLeft{kWindowClosedStatus};
 }
 
 void WindowConsole::pumpEvents() {

@@ -53,7 +53,7 @@ class WindowConsole : public Console {
 
  private:
   void handleEvent(const SDL_Event& event);
-  // Throws WindowClosed when a signal asked the program to end or another client destroyed
+  // Throws FrontEndLeft when a signal asked the program to end or another client destroyed
   // the window.
   void serviceSignals();
   // Takes every event waiting, without blocking.

@@ -4,12 +4,9 @@
 # end-to-end tests and `ctest -L e2e` all of them. Every case makes its own temporary directory,
 # tmux server or X display: they run side by side under `ctest -j`.
 include(${CMAKE_CURRENT_LIST_DIR}/app.cmake)
-if(VORLANE_TERMINAL)
-  include(${CMAKE_CURRENT_LIST_DIR}/terminal.cmake OPTIONAL)
-endif()
-if(VORLANE_WINDOW)
-  include(${CMAKE_CURRENT_LIST_DIR}/window.cmake OPTIONAL)
-endif()
+foreach(vorlane_front_end IN LISTS VORLANE_BUILT_FRONT_ENDS)
+  include(${CMAKE_CURRENT_LIST_DIR}/${vorlane_front_end}.cmake OPTIONAL)
+endforeach()
 if(VORLANE_TERMINAL AND VORLANE_WINDOW)
   include(${CMAKE_CURRENT_LIST_DIR}/package.cmake OPTIONAL)
 endif()

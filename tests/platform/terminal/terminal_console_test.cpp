@@ -209,7 +209,7 @@ TEST_F(TerminalConsoleTest, EverySignalThatWouldEndTheProgramEndsItWithTheTermin
       try {
         console.pollKey();
         ADD_FAILURE() << "signal " << signal << " did not end the program";
-      } catch (const TerminalLeft& left) {
+      } catch (const FrontEndLeft& left) {
         EXPECT_EQ(left.status, 128 + signal) << "signal " << signal;
       }
     }
@@ -243,7 +243,7 @@ TEST_F(TerminalConsoleTest, ASignalTheShellIgnoresStaysIgnored) {
 }
 
 // Runs `game` in a child process on the pseudo-terminal and returns its wait status; the
-// child ends with the status a TerminalLeft carries, or 0.
+// child ends with the status a FrontEndLeft carries, or 0.
 int inChild(PseudoTerminal& pty, const std::function<void(TerminalConsole&)>& game,
             const std::function<void(pid_t)>& meanwhile) {
   const pid_t child = fork();
@@ -252,7 +252,7 @@ int inChild(PseudoTerminal& pty, const std::function<void(TerminalConsole&)>& ga
     try {
       TerminalConsole console({}, pty.slave(), pty.slave(), quiet());
       game(console);
-    } catch (const TerminalLeft& left) {
+    } catch (const FrontEndLeft& left) {
       status = left.status;
     }
     _exit(status);
@@ -389,7 +389,7 @@ TEST_F(TerminalConsoleTest, ATerminalThatGoesAwayEndsTheProgram) {
   try {
     for (int i = 0; i < 10; ++i) console.pollKey();
     ADD_FAILURE() << "polling went on without a terminal";
-  } catch (const TerminalLeft& left) {
+  } catch (const FrontEndLeft& left) {
     EXPECT_EQ(left.status, 129);
   }
 }
@@ -591,7 +591,7 @@ class KeyWait {
           waiter_ = static_cast<pid_t>(syscall(SYS_gettid));
           try {
             key_ = console.takeKey();
-          } catch (const TerminalLeft& left) {
+          } catch (const FrontEndLeft& left) {
             status_ = left.status;
           }
         }) {}

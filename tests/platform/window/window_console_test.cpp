@@ -118,9 +118,9 @@ TEST_F(WindowConsoleTest, ClosingTheWindowEndsTheProgram) {
   for (const Case& c : cases) {
     WindowConsole console(FrontEndOptions{});
     c.push();
-    EXPECT_THROW(console.pollKey(), WindowClosed) << c.what;
+    EXPECT_THROW(console.pollKey(), FrontEndLeft) << c.what;
     c.push();
-    EXPECT_THROW(console.pause(5), WindowClosed) << c.what;
+    EXPECT_THROW(console.pause(5), FrontEndLeft) << c.what;
   }
 }
 
@@ -137,7 +137,7 @@ TEST_F(WindowConsoleTest, SignalsEndTheProgramWithTheirStatus) {
     try {
       console.pollKey();
       ADD_FAILURE() << "signal " << c.signal << " did not end the program";
-    } catch (const WindowClosed& closed) {
+    } catch (const FrontEndLeft& closed) {
       EXPECT_EQ(closed.status, c.status) << "signal " << c.signal;
     }
   }
@@ -147,7 +147,7 @@ TEST_F(WindowConsoleTest, SignalsEndTheProgramWithTheirStatus) {
   try {
     console.pollKey();
     ADD_FAILURE() << "the quit event did not end the program";
-  } catch (const WindowClosed& closed) {
+  } catch (const FrontEndLeft& closed) {
     EXPECT_EQ(closed.status, kWindowClosedStatus);
   }
 }
@@ -170,7 +170,7 @@ TEST_F(WindowConsoleTest, ASignalEndsAKeyWaitThatSleeps) {
   try {
     console.takeKey();
     ADD_FAILURE() << "the signal did not end the program";
-  } catch (const WindowClosed& closed) {
+  } catch (const FrontEndLeft& closed) {
     EXPECT_EQ(closed.status, 128 + SIGTERM);
   }
   waiting = false;
