@@ -97,12 +97,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> frontEndOptions;
   for (const FrontEnd& frontEnd : frontEnds) frontEndOptions.emplace_back(frontEnd.option);
   std::vector<option> options = {
-      {"mono", no_argument, nullptr, kMono},
-      {"narrow", no_argument, nullptr, kNarrow},
-      {"aspect", no_argument, nullptr, kAspect},
-      {"scale", required_argument, nullptr, kScale},
-      {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, kVersion},
+      {"mono", no_argument, nullptr, kMono},     {"narrow", no_argument, nullptr, kNarrow},
+      {"aspect", no_argument, nullptr, kAspect}, {"scale", required_argument, nullptr, kScale},
+      {"help", no_argument, nullptr, 'h'},       {"version", no_argument, nullptr, kVersion},
   };
   for (std::size_t i = 0; i < frontEnds.size(); ++i) {
     options.push_back({frontEndOptions[i].c_str(), no_argument, nullptr, kFirstFrontEnd + static_cast<int>(i)});
