@@ -41,6 +41,10 @@ struct GameState {
   // The pointer of the player's turn: the tableau column it stands over.
   int pointerColumn = 0;
 
+  // The words of what the screen shows besides the cards (a question, a page, the end of a
+  // game), to be said again when the player asks; kept only for a front-end that shows words.
+  std::string screenWords;
+
   // The title's flashing picture.
   Image titleSprite;
 };

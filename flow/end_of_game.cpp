@@ -1,7 +1,10 @@
 #include "flow/end_of_game.hpp"
 
+#include <string_view>
+
 #include "core/card.hpp"
 #include "flow/program_flow.hpp"
+#include "presentation/narration.hpp"
 #include "presentation/sound_cues.hpp"
 #include "presentation/start_up.hpp"
 
@@ -15,15 +18,21 @@ void endOfGame(Game& game) {
   for (int k = 1; k <= kColumnsOfCards && won; ++k) {
     if (decodeRank(game.state.tableau[1][k]) != 1) won = false;
   }
-  con.writeLine(won ? "YOU WIN!!" : "YOU LOSE!");
+  const std::string_view verdict = won ? "YOU WIN!!" : "YOU LOSE!";
+  con.writeLine(verdict);
+  tellLastingMessage(game, verdict, Telling::kAlert);
   askPlayAgain(game);
 }
 
 void tooManyCards(Game& game) {
   Console& con = game.console;
+  // Only a dealt row brings a tenth card; the redraw stopped at it.
+  tellDealtRow(game);
   con.setColor(kVerdictColour, kEndBackground);
   con.locate(19, 8);
-  con.writeLine("TOO MANY CARDS... GAME OVER!");
+  constexpr std::string_view kTooMany = "TOO MANY CARDS... GAME OVER!";
+  con.writeLine(kTooMany);
+  tellLastingMessage(game, kTooMany, Telling::kAlert);
   askPlayAgain(game);
 }
 
@@ -31,7 +40,9 @@ void askPlayAgain(Game& game) {
   Console& con = game.console;
   con.setColor(kPlayAgainColour, kEndBackground);
   con.locate(23, 9);
-  con.writeText(" PLAY AGAIN? Y=Yes N=No ");
+  constexpr std::string_view kPlayAgain = " PLAY AGAIN? Y=Yes N=No ";
+  con.writeText(kPlayAgain);
+  tellLastingMessage(game, kPlayAgain, Telling::kScreen);
   // Keys typed before the prompt are not discarded: one already waiting answers it.
   const std::string key = con.takeKey();
   if (key == "Y" || key == "y") {

@@ -7,6 +7,7 @@
 #include "display/board_layout.hpp"
 #include "flow/end_of_game.hpp"
 #include "flow/rule_actions.hpp"
+#include "presentation/narration.hpp"
 
 namespace vorlane {
 
@@ -30,6 +31,7 @@ void playerTurn(Game& game) {
   // Every turn starts over column 1.
   s.pointerColumn = 1;
   drawPointer(game);
+  tellPointer(game);
   for (;;) {
     // Keys typed before the wait began (during deals, redraws, tones or the illegal-move
     // pause) are discarded; then the first key typed counts.
@@ -45,12 +47,14 @@ void playerTurn(Game& game) {
         s.pointerColumn += 1;
         if (s.pointerColumn > kColumnsOfCards) s.pointerColumn = 1;
         drawPointer(game);
+        tellPointer(game);
         break;
       case TurnAction::Left:
         erasePointer(game);
         s.pointerColumn -= 1;
         if (s.pointerColumn < 1) s.pointerColumn = kColumnsOfCards;
         drawPointer(game);
+        tellPointer(game);
         break;
       case TurnAction::Remove:
         tryRemove(game);
@@ -77,9 +81,15 @@ void drawPointer(Game& game) {
   Console& con = game.console;
   con.setColor(kPointerColour, kTableColour);
   con.locate(kPointerRow, pointerScreenColumn(game.state.pointerColumn));
-  con.writeText("\x19");
+  con.writeText(std::string(1, static_cast<char>(kPointerGlyph)));
   // Left active while the turn waits; the rules start from it.
   con.setColor(kCardInkColour, kTableColour);
+}
+
+bool pointerShown(const Game& game) {
+  const int p = game.state.pointerColumn;
+  if (p < 1 || p > kColumnsOfCards) return false;
+  return game.console.video().cell(kPointerRow, pointerScreenColumn(p)).ch == kPointerGlyph;
 }
 
 void erasePointer(Game& game) {

@@ -8,8 +8,9 @@
 
 namespace vorlane {
 
-// Yellow, on the table's blue.
+// Yellow, on the table's blue: a down arrow.
 inline constexpr int kPointerColour = 14;
+inline constexpr unsigned char kPointerGlyph = 0x19;
 
 // What the turn does with one key text.
 enum class TurnAction {
@@ -37,5 +38,7 @@ void playerTurn(Game& game);
 void drawPointer(Game& game);
 // A blank in the active colour where the arrow stands.
 void erasePointer(Game& game);
+// Whether the arrow stands on the screen over the pointer's column (it is gone after Enter).
+bool pointerShown(const Game& game);
 
 }  // namespace vorlane

@@ -5,6 +5,7 @@
 #include "flow/column_update.hpp"
 #include "flow/end_of_game.hpp"
 #include "flow/player_turn.hpp"
+#include "presentation/narration.hpp"
 #include "presentation/sound_cues.hpp"
 #include "presentation/start_up.hpp"
 #include "presentation/title_screen.hpp"
@@ -18,6 +19,7 @@ void setUpGame(Game& game) {
   setUpGameTexts(s);
   con.clearScreen();
   con.writeLine("SHUFFLING... PLEASE WAIT");
+  tellScreen(game);
   s.dealtCount = 0;
   playShuffleCue(game);
   // columnCounts is not reset here: the state is fresh at every entry.
@@ -26,11 +28,27 @@ void setUpGame(Game& game) {
   }
 }
 
+// While the program runs, a request for the board in words (a front-end's own key) is
+// answered at the next wait for a key with what the screen shows then.
+class BoardDescriber {
+ public:
+  explicit BoardDescriber(Game& game) : console_(game.console) {
+    console_.setDescriber([&game] { return describeScreen(game.state, pointerShown(game)); });
+  }
+  BoardDescriber(const BoardDescriber&) = delete;
+  BoardDescriber& operator=(const BoardDescriber&) = delete;
+  ~BoardDescriber() { console_.setDescriber(nullptr); }
+
+ private:
+  Console& console_;
+};
+
 }  // namespace
 
 void enterProgram(Game& game) {
   GameState& s = game.state;
   Console& con = game.console;
+  const BoardDescriber describer(game);
   s.colorAdapter = (con.equipmentByte() & 48) != 48;
   s.presentsLine = " KESTRAVELLION PRESENTS";
   s.logoInitials = "QVR";
@@ -46,6 +64,7 @@ void enterProgram(Game& game) {
   for (;;) {
     dealNextRow(game);
     redrawColumns(game);
+    tellDealtRow(game);
     playerTurn(game);
   }
 }

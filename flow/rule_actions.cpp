@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "core/card.hpp"
 #include "core/rules.hpp"
 #include "display/board_colours.hpp"
 #include "display/column_redraw.hpp"
 #include "flow/column_update.hpp"
+#include "presentation/narration.hpp"
 #include "presentation/sound_cues.hpp"
 
 namespace vorlane {
@@ -13,15 +15,18 @@ namespace {
 
 // How long "ILLEGAL MOVE" stays up, in pause counts.
 constexpr int kIllegalMovePause = 1000;
+constexpr std::string_view kIllegalMove = "ILLEGAL MOVE";
 
 }  // namespace
 
 void tryRemove(Game& game) {
   const int p = game.state.pointerColumn;
   if (!mayRemove(game.state, p)) return;
+  const CardCode removed = bottomCard(game.state, p);
   removeBottomCard(game.state, p);
   playRemovalCue(game);
   redrawPointerColumn(game);
+  tellRemoval(game, removed);
 }
 
 void tryMoveUp(Game& game) {
@@ -44,6 +49,7 @@ void tryMoveUp(Game& game) {
   // top of it; the last two of those rows stay blank.
   eraseSlot(game, m + 1, p, 0);
   drawSlotCard(game, m, p);
+  tellMove(game, p, k);
 }
 
 void showIllegalMove(Game& game) {
@@ -51,7 +57,8 @@ void showIllegalMove(Game& game) {
   // Foreground only: the turn's blue stays under the message.
   con.setColor(kIllegalMoveColour);
   con.locate(21, 14);
-  con.writeText("ILLEGAL MOVE");
+  con.writeText(kIllegalMove);
+  tellMessage(game, kIllegalMove, Telling::kAlert);
   // The beep sounds whatever the answer to the sound question.
   con.beep();
   con.pause(kIllegalMovePause);

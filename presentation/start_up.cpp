@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "presentation/narration.hpp"
+
 namespace vorlane {
 namespace {
 
@@ -131,6 +133,7 @@ void startUpPrompts(Game& game) {
     con.clearScreen();
     con.locate(11, 22);
     con.writeLine("Do you want sound? Y=Yes N=No");
+    tellScreen(game);
     // The questions take a key that was typed ahead.
     game.state.soundAnswer = con.takeKey();
   } while (!isSoundAnswer(game.state.soundAnswer));
@@ -138,6 +141,7 @@ void startUpPrompts(Game& game) {
   con.clearScreen();
   con.locate(11, 18);
   con.writeLine("Do you need instructions? Y=Yes N=No");
+  tellScreen(game);
   const std::string wantsInstructions = con.takeKey();
   if (wantsInstructions == "Y" || wantsInstructions == "y") showInstructions(game);
 }
@@ -154,6 +158,7 @@ void showInstructions(Game& game) {
   writePage(con, kPage4);
   con.writeLine("");
   writeAt(con, kStartColumn, kStartPrompt);
+  tellScreen(game);
   // A page turns only on a key pressed after its prompt is shown: keys typed while the
   // page was read are dropped first.
   con.waitForNewKey();
@@ -164,6 +169,7 @@ void pageBreak(Game& game) {
   Console& con = game.console;
   con.writeLine("");
   writeAt(con, kContinueColumn, kContinuePrompt);
+  tellScreen(game);
   con.waitForNewKey();
   con.clearScreen();
 }

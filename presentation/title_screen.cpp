@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "presentation/narration.hpp"
+
 namespace vorlane {
 namespace {
 
@@ -124,6 +126,7 @@ void titleScreen(Game& game) {
   } else {
     textTitle(game);
   }
+  tellTitle(game);
   waitForKey(game);
 }
 
