@@ -8,8 +8,7 @@
 namespace vorlane {
 namespace {
 
-constexpr const char* kRankNames[] = {"",  "ace", "2", "3",    "4",     "5",   "6",
-                                      "7", "8",   "9", "10",   "jack",  "queen", "king"};
+constexpr const char* kRankNames[] = {"", "ace", "2", "3", "4", "5", "6", "7", "8", "9", "10", "jack", "queen", "king"};
 constexpr const char* kSuitNames[] = {"", "hearts", "diamonds", "clubs", "spades"};
 
 std::string count(int cards) { return std::to_string(cards) + (cards == 1 ? " card" : " cards"); }
@@ -19,8 +18,8 @@ std::string columnName(int column) { return "column " + std::to_string(column); 
 // The count under the deck picture, as the last redraw wrote it: none runs once a card has
 // been asked of the exhausted deck, and a tenth card stops the redraw before the count.
 int cardsLeft(const GameState& s) {
-  const bool tenthCard = std::any_of(s.columnCounts.begin() + 1, s.columnCounts.end(),
-                                     [](int n) { return n > kShownSlots; });
+  const bool tenthCard =
+      std::any_of(s.columnCounts.begin() + 1, s.columnCounts.end(), [](int n) { return n > kShownSlots; });
   return kDeckSize - std::min(s.dealtCount, kDeckSize) + (tenthCard ? kColumnsOfCards : 0);
 }
 
@@ -76,7 +75,8 @@ std::string wordsOf(std::string_view shown) {
 std::string screenWords(const VideoMemory& video) {
   std::string shown;
   for (int row = 1; row <= VideoMemory::kRows; ++row) {
-    for (int column = 1; column <= VideoMemory::kColumns; ++column) shown += static_cast<char>(video.cell(row, column).ch);
+    for (int column = 1; column <= VideoMemory::kColumns; ++column)
+      shown += static_cast<char>(video.cell(row, column).ch);
     shown += ' ';
   }
   return wordsOf(shown);

@@ -34,7 +34,8 @@ constexpr Telling kDescription = Telling::kDescription;
 
 // The test's own names of the cards, from the game's decoding of how a card is drawn.
 std::string nameOf(CardCode code) {
-  static const char* const kRanks[] = {"?", "ace", "2", "3", "4", "5", "6", "7", "8", "9", "10", "jack", "queen", "king"};
+  static const char* const kRanks[] = {"?", "ace", "2", "3",  "4",    "5",     "6",
+                                       "7", "8",   "9", "10", "jack", "queen", "king"};
   static const char* const kSuits[] = {"?", "hearts", "diamonds", "clubs", "spades"};
   return std::string(kRanks[decodeRank(code)]) + " of " + kSuits[decodeSuit(code, kDrawMargin)];
 }
@@ -100,11 +101,12 @@ struct BlindPlayer {
     static const std::regex dealt("Dealt the " + kCard + ", " + kCard + ", " + kCard + " and " + kCard +
                                   "\\. (\\d+) cards left\\.");
     static const std::regex column("Column ([1-4]): (?:empty|" + kCard + ", (\\d+) cards?)\\.");
-    static const std::regex removed("Removed the " + kCard +
-                                    " from column ([1-4])\\. (?:Its bottom card is the " + kCard +
-                                    "|The column is now empty)\\.");
-    static const std::regex moved("Moved the " + kCard + " from column ([1-4]) up to column ([1-4])\\. Column ([1-4])'s "
-                                  "bottom card is the " + kCard + "\\.");
+    static const std::regex removed("Removed the " + kCard + " from column ([1-4])\\. (?:Its bottom card is the " +
+                                    kCard + "|The column is now empty)\\.");
+    static const std::regex moved("Moved the " + kCard +
+                                  " from column ([1-4]) up to column ([1-4])\\. Column ([1-4])'s "
+                                  "bottom card is the " +
+                                  kCard + "\\.");
     if (std::regex_match(w, m, dealt)) {
       for (int c = 1; c <= kColumnsOfCards; ++c) board[c].push_back(m[c]);
       cardsLeft = std::stoi(m[5]);
@@ -203,7 +205,8 @@ TEST(NarratedGame, EachEventOfATurnIsToldInOneSentence) {
   const CardCode kingClubs = cardCode(13, 3);
   const CardCode jackSpades = cardCode(11, 4);
   // Column 3 is empty; the jack of spades outranks the 5, the 5 the 2, and nothing the jack.
-  const std::vector<std::vector<CardCode>> columns = {{nineHearts, fiveSpades}, {twoSpades}, {}, {kingClubs, jackSpades}};
+  const std::vector<std::vector<CardCode>> columns = {
+      {nineHearts, fiveSpades}, {twoSpades}, {}, {kingClubs, jackSpades}};
   const Told start{kEvent, "Column 1: 5 of spades, 2 cards."};
   struct Case {
     const char* what;
@@ -213,26 +216,31 @@ TEST(NarratedGame, EachEventOfATurnIsToldInOneSentence) {
   const Case cases[] = {
       {"the pointer steps right, wraps left, and Esc says nothing",
        {kRight, kEscape, kLeft, kLeft, kEnter},
+       {start, {kEvent, "Column 2: 2 of spades, 1 card."}, start, {kEvent, "Column 4: jack of spades, 2 cards."}}},
+      {"a column left empty",
+       {kLeft, kLeft, kLeft, kEnter},
        {start,
-        {kEvent, "Column 2: 2 of spades, 1 card."},
-        start,
-        {kEvent, "Column 4: jack of spades, 2 cards."}}},
-      {"a column left empty", {kLeft, kLeft, kLeft, kEnter},
-       {start, {kEvent, "Column 4: jack of spades, 2 cards."}, {kEvent, "Column 3: empty."},
+        {kEvent, "Column 4: jack of spades, 2 cards."},
+        {kEvent, "Column 3: empty."},
         {kEvent, "Column 2: 2 of spades, 1 card."}}},
       {"a removal that leaves a card, and one refused without a word",
        {kDown, kDown, kLeft, kDown, kEnter},
-       {start, {kEvent, "Removed the 5 of spades from column 1. Its bottom card is the 9 of hearts."},
+       {start,
+        {kEvent, "Removed the 5 of spades from column 1. Its bottom card is the 9 of hearts."},
         {kEvent, "Column 4: jack of spades, 2 cards."}}},
-      {"a removal that empties the column", {kRight, kDown, kEnter},
-       {start, {kEvent, "Column 2: 2 of spades, 1 card."},
+      {"a removal that empties the column",
+       {kRight, kDown, kEnter},
+       {start,
+        {kEvent, "Column 2: 2 of spades, 1 card."},
         {kEvent, "Removed the 2 of spades from column 2. The column is now empty."}}},
-      {"a move up into the empty column", {kUp, kEnter},
-       {start, {kEvent, "Moved the 5 of spades from column 1 up to column 3. Column 1's bottom card is the 9 of hearts."}}},
-      {"a single card is not moved", {kRight, kUp, kEnter},
+      {"a move up into the empty column",
+       {kUp, kEnter},
+       {start,
+        {kEvent, "Moved the 5 of spades from column 1 up to column 3. Column 1's bottom card is the 9 of hearts."}}},
+      {"a single card is not moved",
+       {kRight, kUp, kEnter},
        {start, {kEvent, "Column 2: 2 of spades, 1 card."}, {kAlert, "ILLEGAL MOVE"}}},
-      {"quitting", {"q", "N"},
-       {start, {kAlert, "YOU LOSE!"}, {kScreen, "PLAY AGAIN? Y=Yes N=No"}}},
+      {"quitting", {"q", "N"}, {start, {kAlert, "YOU LOSE!"}, {kScreen, "PLAY AGAIN? Y=Yes N=No"}}},
   };
   for (const Case& c : cases) {
     NarratedBoard board(columns);
@@ -243,9 +251,9 @@ TEST(NarratedGame, EachEventOfATurnIsToldInOneSentence) {
   // cannot move is refused.
   NarratedBoard aces({{cardCode(1, 1), cardCode(10, 3)}, {cardCode(1, 2)}, {cardCode(1, 3)}, {cardCode(1, 4)}});
   EXPECT_EQ(aces.turn({kUp, "Q", "N"}), (std::vector<Told>{{kEvent, "Column 1: 10 of clubs, 2 cards."},
-                                                      {kAlert, "ILLEGAL MOVE"},
-                                                      {kAlert, "YOU WIN!!"},
-                                                      {kScreen, "PLAY AGAIN? Y=Yes N=No"}}));
+                                                           {kAlert, "ILLEGAL MOVE"},
+                                                           {kAlert, "YOU WIN!!"},
+                                                           {kScreen, "PLAY AGAIN? Y=Yes N=No"}}));
 }
 
 TEST(NarratedGame, ADealIsToldOnceDrawnAndATenthCardBeforeItsMessage) {
@@ -264,25 +272,29 @@ TEST(NarratedGame, ADealIsToldOnceDrawnAndATenthCardBeforeItsMessage) {
   const std::vector<Told>& told = played.console.told();
   ASSERT_GE(told.size(), 4u);
   EXPECT_EQ(told[0], (Told{kScreen, "SHUFFLING... PLEASE WAIT"}));
-  EXPECT_EQ(told[1], (Told{kEvent, "Dealt the 2 of diamonds, 3 of clubs, 4 of spades and 5 of hearts. 48 cards left."}));
+  EXPECT_EQ(told[1],
+            (Told{kEvent, "Dealt the 2 of diamonds, 3 of clubs, 4 of spades and 5 of hearts. 48 cards left."}));
   EXPECT_EQ(told[2], (Told{kEvent, "Column 1: 2 of diamonds, 1 card."}));
-  EXPECT_EQ(told[3], (Told{kEvent, "Dealt the 6 of diamonds, 7 of clubs, 8 of spades and 9 of hearts. 44 cards left."}));
+  EXPECT_EQ(told[3],
+            (Told{kEvent, "Dealt the 6 of diamonds, 7 of clubs, 8 of spades and 9 of hearts. 44 cards left."}));
   const std::vector<Told> end(told.end() - 3, told.end());
-  EXPECT_EQ(end, (std::vector<Told>{
-                     {kEvent, "Dealt the queen of diamonds, king of clubs, ace of spades and 2 of hearts. 16 cards left."},
-                     {kAlert, "TOO MANY CARDS... GAME OVER!"},
-                     {kScreen, "PLAY AGAIN? Y=Yes N=No"}}));
+  EXPECT_EQ(end,
+            (std::vector<Told>{
+                {kEvent, "Dealt the queen of diamonds, king of clubs, ace of spades and 2 of hearts. 16 cards left."},
+                {kAlert, "TOO MANY CARDS... GAME OVER!"},
+                {kScreen, "PLAY AGAIN? Y=Yes N=No"}}));
   ASSERT_EQ(countsShown.size(), 10u);
   EXPECT_EQ(countsShown[0], "48 cards left") << "the row is told once it is drawn";
   EXPECT_EQ(countsShown[8], "16 cards left");
   EXPECT_EQ(countsShown[9], "16 cards left") << "the tenth card stopped the redraw before the count, and the words "
-                                                 "say the count shown";
+                                                "say the count shown";
 }
 
 // Runs the program from its start with the keys typed one at a time as it waits, asking for
 // the board in words where `describeAt` says; records every poll's screen and every sound.
 struct StartedProgram {
-  explicit StartedProgram(bool words, std::vector<std::string> keys, std::function<bool(VirtualConsole&)> describeAt = {}) {
+  explicit StartedProgram(bool words, const std::vector<std::string>& keys,
+                          const std::function<bool(VirtualConsole&)>& describeAt = {}) {
     console.setWordsShown(words);
     console.setTimeOfDay("10:00:13");
     for (const std::string& key : keys) console.typeWhenWaiting(key);
@@ -327,12 +339,14 @@ TEST(NarratedGame, TheTitleQuestionsAndPagesAreToldAsTheirTextAndSaidAgainOnRequ
   const Page pages[] = {
       {told[5], "INSTRUCTIONS This version of solitare uses FOUR columns of cards. The object of the game",
        "as many cards as you can. PRESS ANY KEY TO CONTINUE"},
-      {told[6], "REMOVE A BOTTOM CARD: Whenever", "of the same suit on the bottom of the columns. PRESS ANY KEY TO CONTINUE"},
+      {told[6], "REMOVE A BOTTOM CARD: Whenever",
+       "of the same suit on the bottom of the columns. PRESS ANY KEY TO CONTINUE"},
       {told[7], "MOVE A BOTTOM CARD TO A EMPTY COLUMN: Whenever there are no cards left in a column,",
        "cards any time there is a empty column. DON'T WORRY... THERE IS A REMINDER BOX ON THE GAME BOARD PRESS ANY "
        "KEY TO CONTINUE"},
-      {told[8], "SOME ADDITIONAL COMMENTS: Try the game", "To QUIT, press the <Q> key at any time. HAVE FUN!! PRESS ANY "
-                                                         "KEY TO START THE GAME"},
+      {told[8], "SOME ADDITIONAL COMMENTS: Try the game",
+       "To QUIT, press the <Q> key at any time. HAVE FUN!! PRESS ANY "
+       "KEY TO START THE GAME"},
   };
   for (const Page& page : pages) {
     EXPECT_EQ(page.told.how, kScreen);
@@ -345,8 +359,9 @@ TEST(NarratedGame, TheTitleQuestionsAndPagesAreToldAsTheirTextAndSaidAgainOnRequ
 }
 
 TEST(NarratedGame, WordsChangeNoScreenToneOrPauseAndNoneAreToldWhenOff) {
-  const std::vector<std::string> keys = {" ", "n", "y", " ", " ", " ", " ", keys::kRight, keys::kDown, keys::kUp,
-                                         keys::kLeft, keys::kEnter, keys::kEnter, "Q", "y", keys::kEnter, "Q", "n"};
+  const std::vector<std::string> keys = {
+      " ",       "n",         "y",          " ",          " ", " ", " ",          keys::kRight, keys::kDown,
+      keys::kUp, keys::kLeft, keys::kEnter, keys::kEnter, "Q", "y", keys::kEnter, "Q",          "n"};
   const StartedProgram off(false, keys, [](VirtualConsole&) { return true; });
   const StartedProgram on(true, keys, [](VirtualConsole&) { return true; });
   EXPECT_TRUE(off.console.told().empty());
@@ -362,8 +377,8 @@ void expectTheScreenShows(const VirtualConsole& con, const Told& told) {
   const std::string& w = told.words;
   if (told.how == kAlert) {
     const std::string shown = w == "TOO MANY CARDS... GAME OVER!" ? rowBytes(con, 19, 8, 28)
-                              : w == "ILLEGAL MOVE"                ? rowBytes(con, 21, 14, 12)
-                                                                   : rowBytes(con, 21, 16, 9);
+                              : w == "ILLEGAL MOVE"               ? rowBytes(con, 21, 14, 12)
+                                                                  : rowBytes(con, 21, 16, 9);
     EXPECT_EQ(shown, w);
   } else if (w.rfind("Dealt", 0) == 0) {
     const std::string count = w.substr(w.rfind(". ") + 2, 2);

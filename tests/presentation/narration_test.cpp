@@ -23,7 +23,7 @@ TEST(Narration, EveryCardOfTheDeckHasItsOwnNameInTheGamesTerms) {
     const char* name;
   };
   const Case cases[] = {
-      {1, 1, "ace of hearts"},  {10, 4, "10 of spades"},     {13, 4, "king of spades"}, {13, 2, "king of diamonds"},
+      {1, 1, "ace of hearts"},   {10, 4, "10 of spades"},   {13, 4, "king of spades"}, {13, 2, "king of diamonds"},
       {12, 3, "queen of clubs"}, {11, 1, "jack of hearts"}, {2, 2, "2 of diamonds"},   {9, 3, "9 of clubs"},
   };
   for (const Case& c : cases) EXPECT_EQ(cardName(cardCode(c.rank, c.suit)), c.name) << c.rank << "/" << c.suit;
