@@ -5,7 +5,8 @@
 
 vorlanePage.controls = (() => {
   const probe = window.vorlane;
-  const canvas = document.getElementById('screen');
+  // What holds the focus while the game takes the keys: the screen and its words.
+  const game = document.getElementById('game');
   const stage = document.getElementById('stage');
   const notice = document.getElementById('notice');
   const fullScreenButton = document.getElementById('full-screen');
@@ -63,7 +64,7 @@ vorlanePage.controls = (() => {
   }
 
   function started() {
-    if (document.activeElement === document.body) canvas.focus();
+    if (document.activeElement === document.body) game.focus();
     showFocus();
   }
 
@@ -88,7 +89,7 @@ vorlanePage.controls = (() => {
   // A control clicked or tapped hands the keys back to the game; one pressed from the
   // keyboard keeps the focus, so the next Tab goes on from it.
   const giveBackFocus = (event) => {
-    if (event.detail > 0) canvas.focus();
+    if (event.detail > 0) game.focus();
   };
   fullScreenButton.addEventListener('click', (event) => {
     toggleFullScreen();
@@ -102,12 +103,12 @@ vorlanePage.controls = (() => {
   notice.addEventListener('pointerdown', (event) => {
     vorlanePage.speaker.start();
     if (probe.state === 'ended') playAgain();
-    if (probe.state === 'running') canvas.focus();
+    if (probe.state === 'running') game.focus();
     event.preventDefault();
   });
   stage.addEventListener('pointerdown', () => {
     vorlanePage.speaker.start();
-    canvas.focus();
+    game.focus();
   });
   window.addEventListener('focus', showFocus);
   window.addEventListener('blur', showFocus);
@@ -118,7 +119,7 @@ vorlanePage.controls = (() => {
 
   setSound(storedSoundOn());
   showFullScreen();
-  canvas.focus();
+  game.focus();
   vorlanePage.loading.start();
 
   return { started, playAgain, programEnded, stopped };

@@ -7,6 +7,7 @@
 vorlanePage.input = (() => {
   const probe = window.vorlane;
   const canvas = document.getElementById('screen');
+  const game = document.getElementById('game');
   const touchKeys = document.getElementById('touch-keys');
 
   // ---- Waiting -------------------------------------------------------------------------------
@@ -119,7 +120,7 @@ vorlanePage.input = (() => {
 
   function onScreenPointer(event) {
     vorlanePage.speaker.start();
-    canvas.focus();
+    game.focus();
     if (event.pointerType === 'mouse') return;
     setInputKind('touch');
     const point = vorlanePage.screen.framePoint(event.clientX, event.clientY);
@@ -139,7 +140,13 @@ vorlanePage.input = (() => {
   window.addEventListener('touchstart', () => setInputKind('touch'), { passive: true });
   if (window.matchMedia('(hover: none) and (pointer: coarse)').matches) setInputKind('touch');
 
-  return { waitForInput, sleep, setColumns };
+  // Something other than a key (the page's request for the board in words) wants the
+  // program to look again at once.
+  const wakeProgram = () => {
+    if (wake) wake();
+  };
+
+  return { waitForInput, sleep, setColumns, wake: wakeProgram };
 })();
 
 vorlanePage.waitForInput = vorlanePage.input.waitForInput;

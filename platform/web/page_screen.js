@@ -22,6 +22,9 @@ vorlanePage.screen = (() => {
   let cursorOn = false;
   let blinkTimer = 0;
   let blinkMs = 0;       // each phase of the cursor's blink, as the program sets it
+  // A player who asks for less motion sees the cursor steadily.
+  const lessMotion = window.matchMedia('(prefers-reduced-motion: reduce)');
+  const blinking = () => blinkMs > 0 && !lessMotion.matches;
   let placement = null;  // how the frame lies on the canvas: whole multiple (canvas = frame) or sharp
   let hintDismissed = false;
 
@@ -60,7 +63,7 @@ vorlanePage.screen = (() => {
 
   function blink() {
     blinkTimer = 0;
-    if (!cursor || document.hidden || blinkMs <= 0) return;
+    if (!cursor || document.hidden || !blinking()) return;
     cursorOn = !cursorOn;
     draw();
     blinkTimer = setTimeout(blink, blinkMs);
@@ -70,7 +73,7 @@ vorlanePage.screen = (() => {
   function restartBlink() {
     stopBlink();
     cursorOn = cursor !== null;
-    if (cursor && !document.hidden && blinkMs > 0) blinkTimer = setTimeout(blink, blinkMs);
+    if (cursor && !document.hidden && blinking()) blinkTimer = setTimeout(blink, blinkMs);
   }
 
   function present(pixels, width, height, border, cursorMark) {
@@ -208,6 +211,10 @@ vorlanePage.screen = (() => {
   window.addEventListener('orientationchange', fit);
   document.addEventListener('fullscreenchange', fit);
   document.addEventListener('visibilitychange', visibilityChanged);
+  lessMotion.addEventListener('change', () => {
+    restartBlink();
+    draw();
+  });
   hint.addEventListener('click', dismissHint);
 
   return { present, setTiming, fit, framePoint, ended };

@@ -30,6 +30,9 @@ EM_JS(void, pageProgramEnded, (), { vorlanePage.programEnded(); });
 EM_JS(void, pageSetVoice,
       (int rate, double level, double rampSeconds, double highPassA, double lowPassB, double stallSeconds),
       { vorlanePage.setVoice(rate, level, rampSeconds, highPassA, lowPassB, stallSeconds); });
+EM_JS(void, pageTell, (const char* words, int length, int how),
+      { vorlanePage.words.tell(UTF8ToString(words, length), how); });
+EM_JS(void, pageKeyRead, (), { vorlanePage.words.keyRead(); });
 EM_JS(void, pageSetTiming, (int cursorBlinkMs), { vorlanePage.screen.setTiming(cursorBlinkMs); });
 
 // The page hands its keys to the one console of the program.
@@ -39,6 +42,7 @@ WebConsole* gConsole = nullptr;
 
 WebConsole::WebConsole(const FrontEndOptions& options) : options_(options) {
   setMonochrome(options.monochrome);
+  setWantsWords(true);
   gConsole = this;
   // The page sounds the speaker's own voice at the voice's own rate: the filters' coefficients
   // are computed here, once, as the desktop's speaker computes them.
@@ -86,6 +90,15 @@ bool WebConsole::soundTone(int hz, float ticks) {
   return true;
 }
 
+void WebConsole::keyRead(const std::string& key) {
+  (void)key;
+  pageKeyRead();
+}
+
+void WebConsole::showWords(std::string_view words, Telling how) {
+  pageTell(words.data(), static_cast<int>(words.size()), static_cast<int>(how));
+}
+
 void WebConsole::programEnded() {
   presentIfChanged();
   pageProgramEnded();
@@ -102,6 +115,9 @@ EMSCRIPTEN_KEEPALIVE int webNamedKey(const char* name, int shift) {
 }
 EMSCRIPTEN_KEEPALIVE int webCharacterKey(unsigned codePoint) {
   return vorlane::gConsole != nullptr && vorlane::gConsole->characterKey(static_cast<char32_t>(codePoint)) ? 1 : 0;
+}
+EMSCRIPTEN_KEEPALIVE void webDescribeBoard() {
+  if (vorlane::gConsole != nullptr) vorlane::gConsole->describeRequested();
 }
 EMSCRIPTEN_KEEPALIVE const char* webSnapshot() {
   static std::string text;

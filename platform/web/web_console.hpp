@@ -23,6 +23,10 @@ class WebConsole : public Console {
   bool namedKey(std::string_view name, bool shift);
   bool characterKey(char32_t ch);
 
+  // The page's own key or control asks for the board in words; however many requests come,
+  // one answer comes at the program's next wait for a key.
+  void describeRequested() { requestDescription(); }
+
   // The program has ended: the page says so and offers a new one.
   void programEnded();
 
@@ -36,6 +40,10 @@ class WebConsole : public Console {
   void waitForInput(int timeoutMs) override;
   void sleepFor(double ms) override;
   bool soundTone(int hz, float ticks) override;
+  // The words go to the page's live regions; each key the program reads starts the page's
+  // messages afresh, so they hold what the player's last key brought.
+  void keyRead(const std::string& key) override;
+  void showWords(std::string_view words, Telling how) override;
 
  private:
   FrontEndOptions options_;

@@ -22,6 +22,7 @@ import { pathToFileURL } from 'node:url';
 
 import { parseScreenText } from './screen_text.mjs';
 import { findChromium, serve } from './web_serve.mjs';
+import { wordsCases } from './web_words_e2e.mjs';
 
 const kSkip = 77;
 // The flags of a quiet, offline headless chromium; Playwright adds --no-sandbox itself.
@@ -252,19 +253,21 @@ async function withPage(chromium, site, options, body) {
     page.on('console', (message) => {
       if (message.type() === 'error') errors.push(message.text());
     });
-    // Only the time of day stands still; timers and the audio clock run as ever.
+    // Only the time of day stands still (a case may set it anew: window.vorlaneFixedTime);
+    // timers and the audio clock run as ever.
     if (!options.realClock) {
       await page.addInitScript((fixed) => {
         const RealDate = Date;
+        window.vorlaneFixedTime = fixed;
         window.Date = class extends RealDate {
           constructor(...args) {
-            super(...(args.length > 0 ? args : [fixed]));
+            super(...(args.length > 0 ? args : [window.vorlaneFixedTime]));
           }
           static now() {
-            return fixed;
+            return window.vorlaneFixedTime;
           }
         };
-      }, kFixedTime.getTime());
+      }, options.fixedTime || kFixedTime.getTime());
     }
     const player = new Player(page, options.reference, scratch);
     player.context = context;
@@ -313,7 +316,7 @@ async function pointTo(player, screen, c) {
 async function caseGame(chromium, site, options) {
   await withPage(chromium, site, options, async (player) => {
     let screen = await startGame(player, true);
-    check(await player.page.evaluate(() => document.activeElement.id === 'screen' &&
+    check(await player.page.evaluate(() => document.activeElement.id === 'game' &&
       document.body.classList.contains('focused')), 'the screen does not have the focus, or does not show it');
     check(pointerAt(screen) === 1, 'the pointer does not start over the first column');
     // The game's keys are the game's alone: the browser neither scrolls nor reloads on them.
@@ -673,10 +676,12 @@ async function caseControls(chromium, site, options) {
     await player.untilWaiting();
     // Labelled for screen readers, and in the keyboard's reach from the game.
     const labels = await player.page.$$eval('#controls button', (buttons) => buttons.map((b) => b.getAttribute('aria-label')));
-    check(labels.length === 2 && labels.every((label) => label && label.length > 3), `controls unlabelled: ${labels}`);
-    await player.page.focus('#screen');
+    check(labels.length === 3 && labels.every((label) => label && label.length > 3), `controls unlabelled: ${labels}`);
+    await player.page.focus('#game');
     await player.page.keyboard.press('Tab');
-    check(await player.page.evaluate(() => document.activeElement.id === 'sound'), 'Tab from the game does not reach the sound control');
+    check(await player.page.evaluate(() => document.activeElement.id === 'describe'), 'Tab from the game does not reach Describe the board');
+    await player.page.keyboard.press('Tab');
+    check(await player.page.evaluate(() => document.activeElement.id === 'sound'), 'Tab does not reach the sound control');
     await player.page.keyboard.press('Tab');
     check(await player.page.evaluate(() => document.activeElement.id === 'full-screen'), 'Tab does not reach full screen');
 
@@ -698,7 +703,7 @@ async function caseControls(chromium, site, options) {
       window.vorlane.placement.areaHeight === h, windowed.want.height > 0 ?
       Math.floor(windowed.stage.height * windowed.ratio) : 0);
     await placementCheck(player, 'full screen left');
-    check(await player.page.evaluate(() => document.activeElement.id === 'screen'), 'the keys do not go back to the game');
+    check(await player.page.evaluate(() => document.activeElement.id === 'game'), 'the keys do not go back to the game');
 
     // Sound on answered, then the page's sound turned off: a removal sounds nothing.
     let screen = await player.press('Space');
@@ -1005,7 +1010,9 @@ async function caseFigures(chromium, site, options) {
 }
 
 const CASES = { game: caseGame, scale: caseScale, phones: (...args) => caseScale(...args, 'phones'), taps: caseTaps,
-  controls: caseControls, offline: caseOffline, errors: caseErrors, hidden: caseHidden, tones: caseTones, flood: caseFlood, figures: caseFigures };
+  controls: caseControls, offline: caseOffline, errors: caseErrors, hidden: caseHidden, tones: caseTones, flood: caseFlood, figures: caseFigures,
+  ...wordsCases({ withPage, startGame, check, columns, pointerAt,
+    timeOfDay: (h, m, s) => new Date(2024, 1, 2, h, m, s).getTime() }) };
 
 async function main() {
   const [siteDir, reference, name, screenshots] = process.argv.slice(2);

@@ -1,0 +1,71 @@
+// The game in words, for a player who cannot see the screen: the program's sentences in the
+// page's live regions (what happens politely, what interrupts at once), the current screen's
+// text kept to be read again, and the page's own way to ask for the whole board: the
+// "Describe the board" control and the D key, which the game never receives.
+/* global Module */
+'use strict';
+
+vorlanePage.words = (() => {
+  const probe = window.vorlane;
+  const messages = document.getElementById('words-messages');
+  const alerts = document.getElementById('words-alerts');
+  const screenText = document.getElementById('words-screen');
+  const describeButton = document.getElementById('describe');
+  // The program's kinds of telling, in its order.
+  const kAlert = 1;
+  const kScreen = 2;
+  const kDescription = 3;
+  // What one key brings is a few sentences; a region keeps no more than this many of them,
+  // so a flood of requests cannot grow the page.
+  const kKept = 12;
+
+  function append(region, words) {
+    const line = document.createElement('p');
+    line.textContent = words;
+    region.appendChild(line);
+    while (region.childElementCount > kKept) region.firstElementChild.remove();
+  }
+
+  function tell(words, how) {
+    if (how === kScreen) screenText.textContent = words;
+    if (how === kAlert) append(alerts, words);
+    else append(messages, words);
+    if (how === kDescription) probe.descriptions++;
+  }
+
+  // The program has read a key: what the regions hold from here on is what that key brought.
+  // (A removed line is not spoken again; a sentence said twice is two lines, both spoken.)
+  function keyRead() {
+    messages.replaceChildren();
+    alerts.replaceChildren();
+  }
+
+  // Asks for the board in words: answered once at the program's next wait for a key, however
+  // many requests come before it.
+  function describe() {
+    if (probe.state !== 'running' || probe.firstFrameMs === null) return;
+    Module._webDescribeBoard();
+    vorlanePage.input.wake();
+  }
+
+  const isDescribeKey = (event) => (event.key === 'd' || event.key === 'D') &&
+    !(event.ctrlKey || event.altKey || event.metaKey || event.isComposing);
+
+  // Taken before the game's own keys are, so D never reaches the game; after the program has
+  // ended it is a key like any other (it starts a new one).
+  window.addEventListener('keydown', (event) => {
+    if (!isDescribeKey(event) || probe.state !== 'running') return;
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    describe();
+  }, true);
+  describeButton.addEventListener('click', (event) => {
+    describe();
+    // Clicked or tapped, the keys go back to the game; pressed from the keyboard, the focus
+    // stays on the control.
+    if (event.detail > 0) document.getElementById('game').focus();
+  });
+
+  probe.descriptions = 0;
+  return { tell, keyRead, describe };
+})();
