@@ -69,10 +69,16 @@ WindowConsole::WindowConsole(const FrontEndOptions& options)
 WindowConsole::~WindowConsole() {
   speaker_.reset();
   SDL_FreeSurface(canvas_);
-  SDL_StopTextInput();
-  SDL_DestroyWindow(window_);
+  // A window another client destroyed is not closed again: SDL would hide it first and wait
+  // for the display to say it is hidden, which it never says of a window that is gone (under
+  // a window manager the game then waited for ever). SDL's video ends with the program.
+  const bool gone = window::windowDestroyed();
+  if (!gone) {
+    SDL_StopTextInput();
+    SDL_DestroyWindow(window_);
+  }
   signals_.reset();  // before SDL goes: it puts back the handling it found
-  window::quitVideo();
+  if (!gone) window::quitVideo();
   window::stopWatchingWindow();
 }
 

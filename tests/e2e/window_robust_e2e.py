@@ -110,28 +110,32 @@ def case_scale_too_large(binary):
 
 def case_destroyed(binary):
     # A window destroyed by another client ends the game as a closed window: status 130, no
-    # companion, and nothing on stderr (Xlib's error is not printed).
+    # companion, and nothing on stderr (Xlib's error is not printed); on a bare display and
+    # under a window manager alike. Whether SDL's shutdown would wait for the window to be
+    # hidden depends on what a failed request leaves behind, so each place is tried twice.
     with tempfile.TemporaryDirectory() as tmp:
         marker = os.path.join(tmp, "companion-ran")
         companion = os.path.join(tmp, "companion")
         with open(companion, "w") as f:
             f.write(f"#!/bin/sh\ntouch '{marker}'\n")
         os.chmod(companion, 0o755)
-        for moment in ("at the sound question", "at the board"):
-            with Session(binary, env={"VORLANE_COMPANION": companion}) as s:
-                if moment == "at the board":
-                    to_board(s)
-                else:
-                    s.wait_text("PRESS ANY KEY TO CONTINUE")
-                    s.key("space")
-                    s.wait_text("Do you want sound?")
-                s.tool("xdotool", "windowclose", s.find_window())
-                check(until(lambda: s.game.poll() is not None), f"{moment}: the game runs on without its window")
-                lines = stderr_lines(s)
-                check(s.game.returncode == 130 and len(lines) <= 1,
-                      f"{moment}: status {s.game.returncode}, stderr {lines}")
-                check(not os.path.exists(marker), f"{moment}: the companion started")
-                print(f"  {moment}: status 130, {len(lines)} line(s) on stderr")
+        for wm in (False, True):
+            for moment in ("at the title", "at the sound question", "at the board") * 2:
+                where = f"{moment}{' under a window manager' if wm else ''}"
+                with Session(binary, env={"VORLANE_COMPANION": companion}, window_manager=wm) as s:
+                    if moment == "at the board":
+                        to_board(s)
+                    else:
+                        s.wait_text("PRESS ANY KEY TO CONTINUE")
+                        if moment == "at the sound question":
+                            s.key("space")
+                            s.wait_text("Do you want sound?")
+                    s.tool("xdotool", "windowclose", s.find_window())
+                    check(until(lambda: s.game.poll() is not None), f"{where}: the game runs on without its window")
+                    lines = stderr_lines(s)
+                    check(s.game.returncode == 130 and not lines, f"{where}: status {s.game.returncode}, stderr {lines}")
+                    check(not os.path.exists(marker), f"{where}: the companion started")
+                    print(f"  {where}: status 130, nothing on stderr")
 
 
 def case_full_screen_bare(binary):
