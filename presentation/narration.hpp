@@ -1,42 +1,47 @@
 // The game told in words, for a player who cannot see the screen: the same facts the screen
 // shows, in the game's own terms, and nothing more (no hints, no reasons the screen does not
-// give). Each sentence is told once the screen shows what it says. Nothing is made unless the
-// front-end asked for words (Console::wantsWords).
+// give). Each sentence is told once the screen shows what it says, in the order the game does
+// things. Nothing is made unless the front-end asked for words (Console::wantsWords).
 //
-// The sentences, so that a player (or a test) can rebuild the board from the words alone.
-// N, C and K are whole numbers; C and K are columns 1..4, counted from the left:
+// The sentences, so that a player (or a test) can rebuild the board from the words alone. No
+// sentence holds a line break. N is a whole number; C and K are columns 1..4 from the left.
 //
-//   card      = rank " of " suit
-//   rank      = "ace" | "2" | "3" | ... | "10" | "jack" | "queen" | "king"
-//   suit      = "hearts" | "diamonds" | "clubs" | "spades"
-//   count     = "1 card" | N " cards"
+//   card   = rank " of " suit
+//   rank   = "ace" | "2" | "3" | "4" | "5" | "6" | "7" | "8" | "9" | "10" | "jack" | "queen" | "king"
+//   suit   = "hearts" | "diamonds" | "clubs" | "spades"
+//   count  = "1 card" | N " cards"
 //
-//   told as the screen (Telling::kScreen), kept to be said again on request:
-//     the title      "VORLANE. Press any key to continue."
-//     a text screen  its words in reading order, every run of blanks one space: a start-up
-//                    question ("Do you want sound? Y=Yes N=No"), an instruction page,
-//                    "SHUFFLING... PLEASE WAIT" (a new game: the board is empty)
-//     the question   "PLAY AGAIN? Y=Yes N=No"
-//   told as events (Telling::kEvent):
-//     a dealt row    "Dealt the " card ", " card ", " card " and " card ". " N " cards left."
-//                    (columns 1 to 4 in this order, each card to the bottom of its column;
-//                    N is the count under the deck, which a tenth card leaves as it was)
-//     the pointer    "Column " C ": " card ", " count "."   (its bottom card and how many)
-//                    "Column " C ": empty."
-//                    (the pointer now stands over column C: at the start of every turn, and
-//                    after each step left or right)
-//     a removal      "Removed the " card " from column " C ". Its bottom card is the " card "."
-//                    "Removed the " card " from column " C ". The column is now empty."
-//     a move up      "Moved the " card " from column " C " up to column " K ". Column " C
-//                    "'s bottom card is the " card "."
-//   told as alerts (Telling::kAlert), exactly as the screen shows them:
-//                    "ILLEGAL MOVE", "TOO MANY CARDS... GAME OVER!", "YOU WIN!!", "YOU LOSE!"
-//                    (the last three stay on the screen and are kept to be said again)
-//   the answer to a request for the board (Telling::kDescription), where a board is shown:
-//     column{4} [" The pointer is over column " C "."] " " N " cards left." [" " kept]
-//     column    = "Column " C ", top to bottom: " card (", " card)* "."  |  "Column " C ": empty."
-//     kept      = what the end of the game shows, e.g. "YOU LOSE! PLAY AGAIN? Y=Yes N=No"
-//   and elsewhere (the title, a question, a page) the words of the screen again.
+// Telling::kScreen, the screen now shown, kept to be said again on request:
+//   title     "VORLANE. Press any key to continue."
+//   text      the words of a text screen in reading order, each run of blanks one space:
+//             "Do you want sound? Y=Yes N=No", "Do you need instructions? Y=Yes N=No", each
+//             instruction page (ending "PRESS ANY KEY TO CONTINUE" or "... TO START THE GAME")
+//   shuffle   "SHUFFLING... PLEASE WAIT"      a new game: every column is empty
+//   question  "PLAY AGAIN? Y=Yes N=No"        shown on the board beside the verdict
+//
+// Telling::kEvent, what just happened on the board:
+//   deal      "Dealt the " card ", " card ", " card " and " card ". " N " cards left."
+//             one card to the bottom of each column, columns 1 to 4 in this order; N is the
+//             count under the deck (a tenth card ends the game before it is rewritten)
+//   pointer   "Column " C ": " card ", " count "."  |  "Column " C ": empty."
+//             the pointer now stands over column C, whose bottom card and count these are:
+//             at the start of every turn (column 1) and after each step left or right
+//   removal   "Removed the " card " from column " C ". " ("Its bottom card is the " card "." |
+//             "The column is now empty.")
+//   move up   "Moved the " card " from column " C " up to column " K ". Column " C "'s bottom card
+//             is the " card "."             the card is now the only one of column K
+//
+// Telling::kAlert, exactly as the screen shows it:
+//   "ILLEGAL MOVE"                          shown for a moment; nothing changed
+//   "TOO MANY CARDS... GAME OVER!" | "YOU WIN!!" | "YOU LOSE!"   the game is over; kept
+//
+// Telling::kDescription, the answer to the player's request:
+//   on the board   column " " column " " column " " column [" The pointer is over column " C "."]
+//                  " " N " cards left." [" " kept]
+//     column = "Column " C ", top to bottom: " card (", " card)* "."  |  "Column " C ": empty."
+//     kept   = the end of the game as shown: e.g. "YOU LOSE! PLAY AGAIN? Y=Yes N=No"
+//     (the pointer is left out where the screen shows none: once Enter has ended the game)
+//   elsewhere      the words of the screen again (the title, a question, a page)
 #pragma once
 
 #include <string>

@@ -294,7 +294,9 @@ TEST(NarratedGame, ADealIsToldOnceDrawnAndATenthCardBeforeItsMessage) {
 // the board in words where `describeAt` says; records every poll's screen and every sound.
 struct StartedProgram {
   explicit StartedProgram(bool words, const std::vector<std::string>& keys,
-                          const std::function<bool(VirtualConsole&)>& describeAt = {}) {
+                          const std::function<bool(VirtualConsole&)>& describeAt = {},
+                          int equipment = kEquipmentColor) {
+    console.setEquipmentByte(equipment);
     console.setWordsShown(words);
     console.setTimeOfDay("10:00:13");
     for (const std::string& key : keys) console.typeWhenWaiting(key);
@@ -356,6 +358,20 @@ TEST(NarratedGame, TheTitleQuestionsAndPagesAreToldAsTheirTextAndSaidAgainOnRequ
   }
   EXPECT_EQ(told[9], (Told{kScreen, "SHUFFLING... PLEASE WAIT"}));
   EXPECT_EQ(told[10].words.rfind("Dealt the ", 0), 0u);
+}
+
+TEST(NarratedGame, BothTitlesAreToldInOneSentenceAndSaidAgainOnRequest) {
+  for (const int equipment : {kEquipmentColor, kEquipmentMonochrome}) {
+    const auto atTitle = [](VirtualConsole& con) { return con.pollCount() == 0; };
+    const StartedProgram run(true, {" ", "n", "n", "q", "n"}, atTitle, equipment);
+    const std::vector<Told>& told = run.console.told();
+    ASSERT_GE(told.size(), 3u);
+    EXPECT_EQ(std::vector<Told>(told.begin(), told.begin() + 3),
+              (std::vector<Told>{{kScreen, "VORLANE. Press any key to continue."},
+                                 {kDescription, "VORLANE. Press any key to continue."},
+                                 {kScreen, "Do you want sound? Y=Yes N=No"}}))
+        << "equipment " << equipment;
+  }
 }
 
 TEST(NarratedGame, WordsChangeNoScreenToneOrPauseAndNoneAreToldWhenOff) {

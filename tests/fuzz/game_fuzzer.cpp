@@ -271,10 +271,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     game.state.restartFlag = true;
     game.state.soundAnswer = start % 2 ? "Y" : "N";
   }
+  // Some runs show the game in words, some of them asking for the board at every wait: a
+  // sentence is one line of plain text and never names a card that is not one.
+  const bool words = (start & 8) != 0;
+  const bool describeAlways = (start & 16) != 0;
+  console.setWordsShown(words);
+  console.onTold = [](VirtualConsole&, const Told& told) {
+    for (const char ch : told.words) {
+      if (ch < ' ' || ch > '~') fail("a sentence that is not one line of plain text");
+    }
+    // Where a sentence names a card, a card that is none would read "no card".
+    for (const char* lead : {"the ", ": ", ", ", " and "}) {
+      if (told.words.find(std::string(lead) + "no card") != std::string::npos) fail("a sentence names no card");
+    }
+  };
   Referee referee(game, console);
   std::string lastKey;
   console.onPoll = [&](VirtualConsole& con) {
     if (con.keysWaiting() != 0 || con.keysNotYetTyped() != 0) return;
+    if (describeAlways) con.requestDescription();
     referee.atWait(lastKey);
     lastKey.clear();
     if (script.done()) return;  // the player stops: the console runs out of keys
