@@ -3,6 +3,7 @@
 // nothing rebuilding the board from the words alone through whole games.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <regex>
 #include <string>
@@ -389,8 +390,13 @@ TEST(NarratedGame, WordsChangeNoScreenToneOrPauseAndNoneAreToldWhenOff) {
 }
 
 // Where a sentence is told the screen already shows what it says.
-void expectTheScreenShows(const VirtualConsole& con, const Told& told) {
+void expectTheScreenShows(const VirtualConsole& con, const GameState& s, const Told& told) {
   const std::string& w = told.words;
+  const bool boardChanged = w.starts_with("Dealt") || w.starts_with("Removed") || w.starts_with("Moved");
+  const bool tenthCard = std::any_of(s.columnCounts.begin(), s.columnCounts.end(), [](int n) { return n > 9; });
+  for (int c = 1; boardChanged && !tenthCard && c <= kColumnsOfCards; ++c) {
+    EXPECT_TRUE(testing::columnShowsItsCards(con, s, c)) << w;
+  }
   if (told.how == kAlert) {
     const std::string shown = w == "TOO MANY CARDS... GAME OVER!" ? rowBytes(con, 19, 8, 28)
                               : w == "ILLEGAL MOVE"               ? rowBytes(con, 21, 14, 12)
@@ -411,7 +417,7 @@ struct BlindGame {
   explicit BlindGame(unsigned seed) : played(seed, true) {
     played.console.setWordsShown(true);
     played.console.onTold = [this](VirtualConsole& con, const Told& told) {
-      expectTheScreenShows(con, told);
+      expectTheScreenShows(con, played.game.state, told);
       blind.hear(told);
       // The board asked for at the question too: the answer comes at its wait.
       if (told.words == "PLAY AGAIN? Y=Yes N=No") con.requestDescription();
