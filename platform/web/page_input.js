@@ -60,6 +60,10 @@ vorlanePage.input = (() => {
     // Shortcuts with Ctrl, Alt or Meta stay the browser's (reload, close, zoom, ...); so do
     // the keys typed on the page's own controls.
     if (event.ctrlKey || event.altKey || event.metaKey || event.isComposing) return;
+    if (vorlanePage.words.takesKey(event)) {
+      event.preventDefault();
+      return;
+    }
     if (event.target instanceof Element && event.target.closest('#controls, #turn-hint')) return;
     // Tab moves between the game and the page's controls, so the keyboard reaches them.
     if (event.key === 'Tab') return;

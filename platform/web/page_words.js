@@ -48,17 +48,14 @@ vorlanePage.words = (() => {
     vorlanePage.input.wake();
   }
 
-  const isDescribeKey = (event) => (event.key === 'd' || event.key === 'D') &&
-    !(event.ctrlKey || event.altKey || event.metaKey || event.isComposing);
-
-  // Taken before the game's own keys are, so D never reaches the game; after the program has
-  // ended it is a key like any other (it starts a new one).
-  window.addEventListener('keydown', (event) => {
-    if (!isDescribeKey(event) || probe.state !== 'running') return;
-    event.preventDefault();
-    event.stopImmediatePropagation();
+  // The page's own key: D asks for the board and never reaches the game. After the program
+  // has ended it is a key like any other (it starts a new one).
+  function takesKey(event) {
+    if ((event.key !== 'd' && event.key !== 'D') || probe.state !== 'running') return false;
     describe();
-  }, true);
+    return true;
+  }
+
   describeButton.addEventListener('click', (event) => {
     describe();
     // Clicked or tapped, the keys go back to the game; pressed from the keyboard, the focus
@@ -67,5 +64,5 @@ vorlanePage.words = (() => {
   });
 
   probe.descriptions = 0;
-  return { tell, keyRead, describe };
+  return { tell, keyRead, describe, takesKey };
 })();

@@ -14,7 +14,7 @@ if(NOT VORLANE_NODE)
   return()
 endif()
 foreach(vorlane_web_case game scale phones taps controls offline errors hidden tones flood figures
-    axe motion)
+    words axe describe motion)
   add_test(NAME web.e2e.${vorlane_web_case}
     COMMAND ${VORLANE_NODE} ${CMAKE_CURRENT_LIST_DIR}/web_e2e.mjs ${CMAKE_SOURCE_DIR}/build-web
             $<TARGET_FILE:vorlane_web_reference> ${vorlane_web_case})

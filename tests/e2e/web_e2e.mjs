@@ -90,7 +90,8 @@ const kRanks = { A: 14, K: 13, Q: 12, J: 11, '1O': 10 };
 
 // The cards of each of the four columns, top to bottom, read off the screen.
 function columns(screen) {
-  const corner = screen.cell(slotTop(1), slotLeft(1)).ch;
+  // A card's top-left corner (not the first column's top cell, which is blank when it is empty).
+  const corner = '┌';
   const result = [];
   for (let c = 1; c <= 4; ++c) {
     const cards = [];

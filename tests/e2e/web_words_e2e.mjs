@@ -161,8 +161,13 @@ class BlindPlayer {
   async compare(where) {
     const screen = await this.player.screen();
     const shown = this.kit.columns(screen);
-    this.check(boardText(this.cols) === boardText(shown), `${where}: the words make the board\n    ` +
-      `${boardText(this.cols)}\n  the screen shows\n    ${boardText(shown)}`);
+    // The tenth card of a column ends the game inside the redraw of its row, so the screen
+    // may not show that row whole; the words tell the row as dealt.
+    const believed = this.ended !== 'TOO MANY CARDS... GAME OVER!' ? this.cols
+      : this.cols.map((cards, c) => cards.slice(0, Math.max(shown[c].length, cards.length - 1)));
+    const tenth = this.cols.some((cards) => cards.length === 10);
+    this.check(boardText(believed) === boardText(shown) && (tenth || believed === this.cols),
+      `${where}: the words make the board\n    ${boardText(this.cols)}\n  the screen shows\n    ${boardText(shown)}`);
     if (!this.ended) {
       this.check(this.kit.pointerAt(screen) === this.pointer, `${where}: the words put the pointer over column ` +
         `${this.pointer}, the screen over ${this.kit.pointerAt(screen)}`);
@@ -339,13 +344,14 @@ async function caseDescribe(kit, chromium, site, options) {
       window.flooding = true;
       const burst = () => {
         for (let i = 0; i < 2000; i++) {
-          window.dispatchEvent(new KeyboardEvent('keydown', { key: 'd', bubbles: true, cancelable: true }));
+          document.activeElement.dispatchEvent(new KeyboardEvent('keydown', { key: 'd', bubbles: true, cancelable: true }));
         }
         window.requestsSent += 2000;
         if (window.flooding) setTimeout(burst, 0);
       };
       burst();
     });
+    const began = Date.now();
     for (const want of [2, 3, 4]) {
       screen = await player.press('ArrowRight');
       kit.check(kit.pointerAt(screen) === want, `during the flood Right left the pointer over column ` +
@@ -359,8 +365,9 @@ async function caseDescribe(kit, chromium, site, options) {
     });
     const answers = (await descriptions()) - before;
     const kept = await page.evaluate(() => document.getElementById('words-messages').childElementCount);
-    console.log(`  ${sent} requests while four keys were played: ${answers} answers, ${kept} lines kept`);
-    kit.check(answers >= 1, 'the flood of requests was never answered');
+    console.log(`  ${sent} requests while four keys were played in ${Date.now() - began} ms: ${answers} answers, ` +
+      `${kept} lines kept`);
+    kit.check(answers >= 1 && answers * 100 < sent, `${sent} requests made ${answers} answers`);
     kit.check(kept <= 12, `the page keeps ${kept} lines after the flood`);
   });
 }
