@@ -35,6 +35,22 @@ TEST_P(VirtualReplay, EveryWaitShowsAndSoundsWhatWasRecorded) {
   EXPECT_TRUE(difference.empty()) << GetParam() << ".txt: virtual console: " << difference;
 }
 
+// The same game told in words, the board asked for at every wait: nothing the player sees or
+// hears changes, and the words come.
+TEST_P(VirtualReplay, TheGameToldInWordsShowsAndSoundsTheSame) {
+  std::string problem;
+  const auto recording = readFile(std::string(VORLANE_REPLAYS_DIR) + "/" + GetParam() + ".txt", problem);
+  ASSERT_TRUE(recording) << problem;
+  std::vector<Told> told;
+  const Recording seen =
+      playOnVirtualConsole(recording->options, recording->clock(), recording->keys(), {}, true, &told);
+  const std::string difference = firstDifference(*recording, seen, 0, true);
+  EXPECT_TRUE(difference.empty()) << GetParam() << ".txt: virtual console with words: " << difference;
+  const auto descriptions =
+      std::count_if(told.begin(), told.end(), [](const Told& t) { return t.how == Telling::kDescription; });
+  EXPECT_EQ(static_cast<std::size_t>(descriptions), recording->waits.size()) << "one answer at each wait";
+}
+
 // The comparison the runners rely on: a recording read back is itself, and one changed cell
 // or tone is found and named by its wait.
 TEST(ReplayFormat, ReadsBackAndNamesTheFirstDifference) {

@@ -331,10 +331,12 @@ std::optional<Recording> readFile(const std::string& path, std::string& problem)
 
 Recording playOnVirtualConsole(const std::vector<std::string>& options, const std::vector<std::string>& clock,
                                const std::vector<std::string>& keyNames,
-                               const std::function<void(const VideoMemory&)>& atWait) {
+                               const std::function<void(const VideoMemory&)>& atWait, bool words,
+                               std::vector<Told>* told) {
   Recording recording;
   recording.options = options;
   RecordingConsole console(clock);
+  console.setWordsShown(words);
   bool mono = false;
   for (const std::string& option : options) mono = mono || option == "--mono";
   console.setEquipmentByte(mono ? kEquipmentMonochrome : kEquipmentColor);
@@ -343,6 +345,7 @@ Recording playOnVirtualConsole(const std::vector<std::string>& options, const st
   bool playing = false;
   console.onPoll = [&](VirtualConsole& con) {
     if (con.keysWaiting() != 0 || con.keysNotYetTyped() != 0) return;
+    if (words) con.requestDescription();
     // The program waits for a key: what it shows and sounded until now.
     Wait wait;
     wait.clockReads = std::exchange(console.readsSinceWait, {});
@@ -376,6 +379,7 @@ Recording playOnVirtualConsole(const std::vector<std::string>& options, const st
     recording.finalTones = console.takeTones();
   } catch (const KeysRanOut&) {
   }
+  if (told) *told = console.told();
   return recording;
 }
 

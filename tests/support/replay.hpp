@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "platform/video_memory.hpp"
+#include "platform/virtual_console.hpp"
 
 namespace vorlane::replay {
 
@@ -75,10 +76,12 @@ std::optional<Recording> readFile(const std::string& path, std::string& problem)
 // A game played on the virtual console with these options and clock. `keyNames` are key names;
 // the word "play" among them stands for a player who makes the best move there is until the
 // game asks "PLAY AGAIN?". The recording ends when the program ends or the keys run out.
-// `atWait` sees the video memory at each wait.
+// `atWait` sees the video memory at each wait. With `words` the console shows the game in
+// words, the board asked for at every wait; `told`, when given, receives them.
 Recording playOnVirtualConsole(const std::vector<std::string>& options, const std::vector<std::string>& clock,
                                const std::vector<std::string>& keyNames,
-                               const std::function<void(const VideoMemory&)>& atWait = {});
+                               const std::function<void(const VideoMemory&)>& atWait = {}, bool words = false,
+                               std::vector<Told>* told = nullptr);
 
 // How a front-end's replay differs from the recording: "" when it does not, else the first
 // wait that differs and how (its screen's first differing row and column, expected and seen;
