@@ -52,6 +52,7 @@ std::string Console::nextKey(int waitMs) {
 std::string Console::pollKey() { return nextKey(idleWaitMs_); }
 
 std::string Console::takeKey() {
+  finishSound();
   if (KeyWaitLog& log = environmentKeyWaitLog(); log.active()) {
     // A look that shows the screen without waiting: if no key has come, the program waits.
     std::string key = nextKey(0);
@@ -65,6 +66,9 @@ std::string Console::takeKey() {
 }
 
 std::string Console::waitForNewKey() {
+  // Keys typed while the sound before the wait plays are typed ahead of it, as they were
+  // while a tone held the program.
+  finishSound();
   // Every key typed before now goes, all that a look brings at once; the first look that
   // finds none ends the flush.
   while (!pollKey().empty()) {
@@ -75,6 +79,7 @@ std::string Console::waitForNewKey() {
 }
 
 void Console::pause(int counts) {
+  finishSound();
   presentIfChanged();
   sleepFor(counts);
   noteActivity();

@@ -87,8 +87,11 @@ class Console {
   // front-end, virtual time in tests.
   void pause(int counts);
 
-  // A square wave of `hz` for ticks/18.2 seconds, returning when it has sounded;
-  // 32767 Hz is silence of that length. Without sound it keeps its length in silence.
+  // A square wave of `hz` for ticks/18.2 seconds after the tones before it, returning when it
+  // has sounded or while a few tens of milliseconds of it are still queued, so that the
+  // tones of a cue follow each other without a gap on a busy machine; 32767 Hz is silence of
+  // that length. Without sound it keeps its length in silence. A pause or a wait for a key
+  // starts once the sound before it has played.
   void playTone(int hz, float ticks);
 
   // 800 Hz for a quarter of a second; the bell where there is no sound.
@@ -138,9 +141,13 @@ class Console {
   // Lets `ms` milliseconds pass (none when `ms` is 0 or less). Keys typed meanwhile wait in
   // the queue.
   virtual void sleepFor(double ms) = 0;
-  // Sounds a tone and returns when it has sounded; false when there is no sound, and the
+  // Sounds a tone after those before it and returns when it has sounded, or while at most
+  // voice::kQueueAheadSeconds of it is still queued; false when there is no sound, and the
   // base then lets the tone's time pass in silence.
   virtual bool soundTone(int hz, float ticks) = 0;
+  // Returns once every tone handed to soundTone has sounded (a realisation whose tones
+  // return early waits here; the base calls it before a pause and before a wait for a key).
+  virtual void finishSound() {}
   // The beep; false when there is no sound (the base then rings the bell and lets the
   // beep's time pass).
   virtual bool soundBeep() { return soundTone(kBeepHz, kBeepTicks); }

@@ -12,6 +12,8 @@ VORLANE_TEST_PACKAGES=(libgtest-dev libvterm-dev tmux ncurses-term xvfb openbox 
   imagemagick sox python3 procps dpkg-dev file lintian man-db desktop-file-utils appstream)
 # The formatter and linter that scripts/check-style runs on the changed code.
 VORLANE_TEST_PACKAGES+=(clang-format clang-tidy)
+# The load the sound benchmark puts the machine under (never used by a test).
+VORLANE_TEST_PACKAGES+=(stress-ng)
 # The fuzz targets: clang and its libFuzzer runtime (scripts/fuzz, which CI runs).
 VORLANE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 VORLANE_TEST_PACKAGES+=("${VORLANE_FUZZ_PACKAGES[@]}")

@@ -21,6 +21,8 @@ int Speaker::sampleRate() { return 0; }
 
 bool Speaker::silent() { return true; }
 
+void Speaker::finish() {}
+
 bool Speaker::waitUntilClosed(std::chrono::milliseconds) { return true; }
 
 void Speaker::playTone(int, float ticks) {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <system_error>
 
 #include "platform/audio/speaker_voice.hpp"
@@ -14,19 +16,18 @@
 namespace vorlane {
 namespace {
 
-constexpr int kWantedBufferSamples = 512;  // about 11 ms: the lead a tone is queued with
+constexpr int kWantedBufferSamples = 512;  // about 11 ms: how far the device runs ahead of what is heard
 constexpr auto kStallAllowance = std::chrono::duration<double>(voice::kStallAllowanceSeconds);
 // How long an ending program waits beyond the device's buffer for the last tone's end.
 constexpr auto kEndAllowance = std::chrono::milliseconds(250);
 
 using sdl::QuietStandardError;
 
-void sleepSeconds(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
-
 }  // namespace
 
 Speaker::Speaker(Opening opening, std::chrono::milliseconds closeWhenIdleFor)
     : opening_(opening), closeAfter_(closeWhenIdleFor) {
+  if (const char* path = std::getenv("VORLANE_TONE_LOG"); path != nullptr && *path != '\0') toneLogPath_ = path;
   if (opening == Opening::AtOnce) startOpening(false);
 }
 
@@ -36,11 +37,12 @@ Speaker::~Speaker() {
     // playTone returns while the device still holds the end of its tone: a program that
     // ends right after one lets that end sound rather than cut it off. A tone broken off
     // part way (a signal ending the game) is not waited for.
-    if (deviceOpen_ && rate_ > 0 && voice_.queuedEnd() - voice_.position() <= bufferSamples_) {
-      const auto deadline = std::chrono::steady_clock::now() +
-                            std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                std::chrono::duration<double>(2.0 * bufferSamples_ / rate_)) +
-                            kEndAllowance;
+    if (deviceOpen_ && !stalled_ && rate_ > 0 && voice_.queuedEnd() - voice_.position() <= aheadSamples()) {
+      const auto deadline =
+          std::chrono::steady_clock::now() +
+          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+              std::chrono::duration<double>(static_cast<double>(aheadSamples() + bufferSamples_) / rate_)) +
+          kEndAllowance;
       played_.wait_until(lock, deadline, [&] { return !voice_.sounding(); });
     }
     stopping_ = true;
@@ -50,6 +52,27 @@ Speaker::~Speaker() {
   std::lock_guard device(deviceLock_);
   if (deviceOpen_) closeDevice();
   shutDown();
+  writeToneLog();
+}
+
+// One line for the device ("clock", how far its buffer runs ahead of what is heard, in ms)
+// and one for each tone: its pitch (0 for a rest), where it starts and ends and where the
+// device's clock stood when the game asked for it, in ms of that clock.
+void Speaker::writeToneLog() const {
+  if (toneLogPath_.empty() || rate_ <= 0) return;
+  std::FILE* file = std::fopen(toneLogPath_.c_str(), "a");
+  if (file == nullptr) return;
+  const double ms = 1000.0 / rate_;
+  std::fprintf(file, "clock %.3f\n", bufferSamples_ * ms);
+  for (const PlacedTone& tone : placed_) {
+    if (!tone.placed) {
+      std::fprintf(file, "tone %d unplaced\n", tone.hz);
+      continue;
+    }
+    std::fprintf(file, "tone %d %.3f %.3f %.3f\n", tone.hz, static_cast<double>(tone.start) * ms,
+                 static_cast<double>(tone.end) * ms, static_cast<double>(tone.called) * ms);
+  }
+  std::fclose(file);
 }
 
 void Speaker::startOpening(bool inBackground) {
@@ -240,26 +263,46 @@ bool Speaker::silent() {
 void Speaker::playTone(int hz, float ticks) {
   const double seconds = ticks / kTicksPerSecond;
   if (!(seconds > 0)) return;
-  startOpening(opening_ == Opening::OnFirstUse);
+  using std::chrono::steady_clock;
+  const auto toneEnd =
+      steady_clock::now() + std::chrono::duration_cast<steady_clock::duration>(std::chrono::duration<double>(seconds));
   const bool rest = hz <= 0 || hz == kSilenceHz;
+  // Keeps the tone's length in silence, on the game's own clock.
+  const auto inSilence = [&] {
+    if (!toneLogPath_.empty()) placed_.push_back(PlacedTone{false, rest ? 0 : hz, 0, 0, 0});
+    std::this_thread::sleep_until(toneEnd);
+  };
+  startOpening(opening_ == Opening::OnFirstUse);
+  std::int64_t restOpened = -1;  // a rest's samples, when only its end is left to queue
   {
-    // The game's first sound is a rest: the device opens while it lasts.
+    // The game's first sound is a rest: the device opens while it lasts, and what is left
+    // of it is queued, so that the tone after it starts on time.
     std::unique_lock lock(mutex_);
     if (rest && state_ == State::Opening) {
-      lock.unlock();
-      sleepSeconds(seconds);
-      return;
+      changed_.wait_until(lock, toneEnd, [&] { return state_ != State::Opening; });
+      if (state_ != State::Ready || steady_clock::now() >= toneEnd) {
+        lock.unlock();
+        inSilence();
+        return;
+      }
+      restOpened = std::llround(seconds * rate_);
     }
   }
   waitUntilOpened();
-  std::unique_lock device(deviceLock_);
+  // The speaker's thread may hold the device while it closes it; one that hangs there must
+  // not hold the game.
+  std::unique_lock device(deviceLock_, std::defer_lock);
+  if (!device.try_lock_until(toneEnd)) {
+    inSilence();
+    return;
+  }
   bool open = false;
   {
     std::lock_guard lock(mutex_);
     open = state_ == State::Ready && deviceOpen_;
     if (state_ != State::Ready) {
       device.unlock();
-      sleepSeconds(seconds);
+      inSilence();
       return;
     }
   }
@@ -269,23 +312,58 @@ void Speaker::playTone(int hz, float ticks) {
       state_ = State::Unavailable;
     }
     device.unlock();
-    sleepSeconds(seconds);
+    inSilence();
     return;
   }
   std::unique_lock lock(mutex_);
   device.unlock();
-  const auto samples = static_cast<std::int64_t>(std::llround(seconds * rate_));
+  if (stalled_) {
+    if (voice_.position() == stalledAt_) {
+      lock.unlock();
+      inSilence();
+      return;
+    }
+    stalled_ = false;  // it takes samples again
+  }
+  const double left = restOpened >= 0 ? std::chrono::duration<double>(toneEnd - steady_clock::now()).count() : seconds;
+  const auto samples = static_cast<std::int64_t>(std::llround(left * rate_));
   if (samples <= 0) return;
+  const std::int64_t called = voice_.position();
   // A rest, and anything the device cannot reproduce, sounds as silence of that length.
   const std::int64_t end = voice_.queue(rest ? 0.0 : static_cast<double>(hz), samples);
+  if (!toneLogPath_.empty()) {
+    const std::int64_t length = restOpened >= 0 ? restOpened : samples;
+    placed_.push_back(PlacedTone{true, rest ? 0 : hz, end - length, end, called});
+  }
   ++tonesQueued_;
   changed_.notify_all();
-  // Return once the device holds the rest of the tone: the next tone is then queued
-  // before the device needs it, so tones in sequence play without gaps.
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                             std::chrono::duration<double>(seconds) + kStallAllowance);
-  played_.wait_until(lock, deadline, [&] { return voice_.position() >= end - bufferSamples_; });
+  // Return while the end of the tone is still queued: the next tone is then queued before
+  // the device needs it, even by a game that runs a little late.
+  const std::int64_t ahead = aheadSamples();
+  const auto deadline = toneEnd + std::chrono::duration_cast<steady_clock::duration>(
+                                      std::chrono::duration<double>(voice::kQueueAheadSeconds) + kStallAllowance);
+  if (!played_.wait_until(lock, deadline, [&] { return voice_.position() >= end - ahead; })) noteStall();
+}
+
+void Speaker::finish() {
+  std::unique_lock lock(mutex_);
+  if (!deviceOpen_ || stalled_ || rate_ <= 0 || !voice_.sounding()) return;
+  const auto left = std::chrono::duration<double>(static_cast<double>(voice_.queuedEnd() - voice_.position()) / rate_);
+  const auto deadline = std::chrono::steady_clock::now() +
+                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(left + kStallAllowance);
+  const bool played = played_.wait_until(
+      lock, deadline, [&] { return !deviceOpen_ || voice_.position() >= voice_.queuedEnd() - bufferSamples_; });
+  if (!played) noteStall();
+}
+
+void Speaker::noteStall() {
+  stalled_ = true;
+  stalledAt_ = voice_.position();
+  voice_.cut();
+}
+
+std::int64_t Speaker::aheadSamples() const {
+  return std::max<std::int64_t>(std::llround(voice::kQueueAheadSeconds * rate_), bufferSamples_);
 }
 
 bool Speaker::waitUntilClosed(std::chrono::milliseconds atMost) {

@@ -1,10 +1,13 @@
 // The PC speaker on the host's audio device (SDL audio): the device's life, its thread and
 // the hand-over of tones to the voice (platform/audio/speaker_voice.hpp), which the device's
 // audio thread renders. Shared by the terminal and the window. Tones play one after another
-// without gaps; each playTone returns when its tone has sounded, timed by the audio device's
-// own clock. Without an audio device tones keep their length in silence. The device is open
-// only while tones sound (and for a moment after), so a game waiting for a key costs the
-// audio nothing.
+// without gaps; each playTone returns while the last few tens of milliseconds of its tone are
+// still queued (voice::kQueueAheadSeconds), timed by the audio device's own clock, so a game
+// that runs a little late still queues the next tone in time; finish() waits for the rest.
+// Without an audio device tones keep their length in silence. A device that stops taking
+// samples holds the game no longer than a moment: the tones after it keep their length in
+// silence until it takes samples again. The device is open only while tones sound (and for a
+// moment after), so a game waiting for a key costs the audio nothing.
 #pragma once
 
 #include <chrono>
@@ -13,6 +16,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/audio/speaker_voice.hpp"
 
@@ -43,8 +47,12 @@ class Speaker {
   // Whether it is known that there is no audio device (no waiting, no opening).
   bool silent();
 
-  // Plays hz for ticks/18.2 s and returns when it has sounded; 32767 Hz is a rest.
+  // Plays hz for ticks/18.2 s after the tones queued before it and returns while at most
+  // voice::kQueueAheadSeconds of it is still to sound; 32767 Hz is a rest.
   void playTone(int hz, float ticks);
+  // Returns once the tones queued have sounded (the device holds the rest of the last): a
+  // pause or a wait for a key starts after the sound before it, as it always did.
+  void finish();
 
   // Waits up to `atMost` for the device to be closed (it closes when idle); whether it is.
   bool waitUntilClosed(std::chrono::milliseconds atMost);
@@ -65,6 +73,11 @@ class Speaker {
   bool openDevice();
   void closeDevice();
   void shutDown();
+  // With mutex_ held: the device took no samples for longer than the tones allow. What is
+  // queued is dropped, and tones keep their length in silence until it takes samples again.
+  void noteStall();
+  // With mutex_ held: how much of a tone may be queued when playTone returns, in samples.
+  std::int64_t aheadSamples() const;
   static void fill(void* self, std::uint8_t* stream, int length);
   void render(float* out, int count);
 
@@ -78,8 +91,9 @@ class Speaker {
   bool audioInitialised_ = false;
   std::chrono::steady_clock::duration closeAfter_;
 
-  // Serialises opening and closing the device; taken before mutex_.
-  std::mutex deviceLock_;
+  // Serialises opening and closing the device; taken before mutex_. Timed, so that a device
+  // that hangs while it closes keeps the game waiting no longer than a tone.
+  std::timed_mutex deviceLock_;
   std::mutex mutex_;
   std::condition_variable changed_;  // state, tones queued, device, stopping
   std::condition_variable played_;
@@ -87,8 +101,24 @@ class Speaker {
   bool deviceOpen_ = false;
   bool stopping_ = false;
   std::uint64_t tonesQueued_ = 0;
+  bool stalled_ = false;
+  std::int64_t stalledAt_ = 0;  // the samples rendered when the device stalled
   // The tones queued and the samples rendered; rendered on the device's audio thread.
   voice::Voice voice_;
+
+  // Where each tone went on the device's clock, for the load benchmark (VORLANE_TONE_LOG):
+  // kept while the game plays, written when the speaker goes, so the file costs the game
+  // nothing while it sounds.
+  struct PlacedTone {
+    bool placed;  // false: kept in silence
+    int hz;
+    std::int64_t start;   // the sample it starts at
+    std::int64_t end;     // the sample at which it has sounded
+    std::int64_t called;  // the samples rendered when the game asked for it
+  };
+  std::string toneLogPath_;
+  std::vector<PlacedTone> placed_;
+  void writeToneLog() const;
 };
 
 }  // namespace vorlane

@@ -57,6 +57,11 @@ void Voice::render(float* out, int count) {
   position_ += count;
 }
 
+void Voice::cut() {
+  tones_.clear();
+  queuedEnd_ = position_;
+}
+
 void Voice::settle() {
   phase_ = 0;
   gain_ = 0;

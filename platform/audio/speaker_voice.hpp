@@ -22,6 +22,11 @@ inline constexpr double kQuiet = 1e-9;
 // An audio clock that stops taking samples must not hang the game: a tone gives up waiting
 // for it this long after it should have sounded.
 inline constexpr double kStallAllowanceSeconds = 2.0;
+// How much of a tone may still be queued on the audio clock when playTone returns: the game
+// draws the next card while it sounds, and a game that runs late by less than this still
+// queues its next tone in time. The picture drawn meanwhile is shown at most this much
+// (and the device's buffer) before its tone, well inside what a viewer takes as together.
+inline constexpr double kQueueAheadSeconds = 0.040;
 
 // The one-pole filters at a sample rate: y += b (x - y) for the low-pass, and
 // y = a (y + x - x_before) for the high-pass.
@@ -58,6 +63,10 @@ class Voice {
   std::int64_t position() const { return position_; }
   std::int64_t queuedEnd() const { return queuedEnd_; }
   bool sounding() const { return position_ < queuedEnd_; }
+
+  // Forgets the tones not yet sounded: the wave fades from the next sample (a device that
+  // stalled, so that the tones after it are not heard late, behind tones of the past).
+  void cut();
 
   // Silent, with every filter at rest: as a device that was closed and opened again.
   void settle();

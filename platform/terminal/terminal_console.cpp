@@ -232,6 +232,12 @@ bool TerminalConsole::soundTone(int hz, float ticks) {
   return true;
 }
 
+void TerminalConsole::finishSound() {
+  if (!speaker_ || speaker_->silent()) return;
+  speaker_->finish();
+  serviceSignals();
+}
+
 bool TerminalConsole::soundBeep() {
   if (!soundAvailable()) return false;
   speaker_->playTone(kBeepHz, kBeepTicks);

@@ -56,6 +56,7 @@ class TerminalConsole : public Console {
   void sleepFor(double ms) override;
   bool soundTone(int hz, float ticks) override;
   bool soundBeep() override;
+  void finishSound() override;
   // The terminal's bell.
   void ringBell() override;
 

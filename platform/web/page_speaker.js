@@ -1,22 +1,22 @@
 // The speaker on WebAudio: the program's tones queued back to back on the audio clock, in
 // the voice the program describes (its level, ramps and filter coefficients come from the
 // program; none is written here), through a master gain that the page's sound control
-// turns off. A hidden page cuts its tone and suspends the audio.
+// turns off. A tone returns while the end of it is still queued (as much as the program
+// says), so a script that runs a little late still queues the next tone in time; finish()
+// waits for the rest. A hidden page cuts its tone and suspends the audio.
 'use strict';
 
 vorlanePage.speaker = (() => {
   const probe = window.vorlane;
   // WebAudio renders in blocks of this many frames; the clock moves a block at a time.
   const kRenderBlockFrames = 128;
-  // A tone returns this long before it ends, so the next one is queued in time.
-  const kReturnAheadSeconds = 0.025;
   // Suspended after this long without tones, so a waiting game keeps no audio running.
   const kIdleSuspendMs = 1000;
   const kWakeAllowanceMs = 250;
   // The probe keeps the latest tones only, so a long session does not grow the page.
   const kProbeTones = 1000;
 
-  let shape = null;  // the program's voice: sample rate, level, ramp, filter coefficients
+  let shape = null;  // the program's voice: sample rate, level, ramp, filter coefficients, lead
   let audio = null;
   let voice = null;
   let master = null;
@@ -26,8 +26,8 @@ vorlanePage.speaker = (() => {
   let suspendTimer = 0;
   let cuts = 0;       // counts the cuts of the queue (the page hidden, the sound turned off)
 
-  function setVoice(sampleRate, level, rampSeconds, highPassA, lowPassB, stallSeconds) {
-    shape = { sampleRate, level, rampSeconds, highPassA, lowPassB, stallMs: stallSeconds * 1000 };
+  function setVoice(sampleRate, level, rampSeconds, highPassA, lowPassB, stallSeconds, aheadSeconds) {
+    shape = { sampleRate, level, rampSeconds, highPassA, lowPassB, stallMs: stallSeconds * 1000, aheadSeconds };
   }
 
   const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -107,7 +107,8 @@ vorlanePage.speaker = (() => {
     fadeAt = -1;
   }
 
-  // Plays hz (0: a rest) for seconds and resolves once it has nearly sounded. Tones that
+  // Plays hz (0: a rest) for seconds and resolves while at most the program's lead of it is
+  // still to sound. Tones that
   // follow each other are queued back to back on the audio clock; between two sounding
   // tones the wave runs on at the new pitch, and it fades only into a rest or a pause.
   // Without audio (not yet allowed, sound off, the page hidden) a tone keeps its length in
@@ -153,7 +154,7 @@ vorlanePage.speaker = (() => {
     if (first) setTimeout(() => { tone.clockAfter = audio.currentTime; }, 0);
     scheduleSuspend((end - now) * 1000);
     const cutsBefore = cuts;
-    const returnAt = performance.now() + (end - kReturnAheadSeconds - now) * 1000;
+    const returnAt = performance.now() + (end - shape.aheadSeconds - now) * 1000;
     const giveUpAt = returnAt + shape.stallMs;
     for (;;) {
       // A cut tone's remaining time passes in silence.
@@ -161,8 +162,21 @@ vorlanePage.speaker = (() => {
         await sleep(Math.max(0, returnAt - performance.now()));
         return;
       }
-      const remaining = end - kReturnAheadSeconds - audio.currentTime;
+      const remaining = end - shape.aheadSeconds - audio.currentTime;
       if (remaining <= 0 || performance.now() >= giveUpAt) break;
+      await sleep(Math.max(1, remaining * 1000));
+    }
+  }
+
+  // Resolves once the tones queued have sounded, so that a pause or a wait for a key starts
+  // after them; at once when nothing sounds, and as soon as the queue is cut.
+  async function finish() {
+    if (!audio || audio.state !== 'running' || queuedEnd <= audio.currentTime) return;
+    const cutsBefore = cuts;
+    const giveUpAt = performance.now() + (queuedEnd - audio.currentTime) * 1000 + shape.stallMs;
+    for (;;) {
+      const remaining = queuedEnd - audio.currentTime;
+      if (cuts !== cutsBefore || remaining <= 0 || performance.now() >= giveUpAt) return;
       await sleep(Math.max(1, remaining * 1000));
     }
   }
@@ -184,8 +198,9 @@ vorlanePage.speaker = (() => {
     if (audio.state === 'running') audio.suspend();
   });
 
-  return { setVoice, playTone, start, setSoundOn, state: () => (audio ? audio.state : 'none') };
+  return { setVoice, playTone, finish, start, setSoundOn, state: () => (audio ? audio.state : 'none') };
 })();
 
 vorlanePage.setVoice = vorlanePage.speaker.setVoice;
 vorlanePage.playTone = vorlanePage.speaker.playTone;
+vorlanePage.finishSound = vorlanePage.speaker.finish;

@@ -26,10 +26,12 @@ EM_JS(void, pagePresent,
 EM_ASYNC_JS(void, pageWaitForInput, (int ms), { await vorlanePage.waitForInput(ms); });
 EM_ASYNC_JS(void, pageSleep, (int ms), { await vorlanePage.sleep(ms); });
 EM_ASYNC_JS(void, pagePlayTone, (int hz, double seconds), { await vorlanePage.playTone(hz, seconds); });
+EM_ASYNC_JS(void, pageFinishSound, (), { await vorlanePage.finishSound(); });
 EM_JS(void, pageProgramEnded, (), { vorlanePage.programEnded(); });
 EM_JS(void, pageSetVoice,
-      (int rate, double level, double rampSeconds, double highPassA, double lowPassB, double stallSeconds),
-      { vorlanePage.setVoice(rate, level, rampSeconds, highPassA, lowPassB, stallSeconds); });
+      (int rate, double level, double rampSeconds, double highPassA, double lowPassB, double stallSeconds,
+       double aheadSeconds),
+      { vorlanePage.setVoice(rate, level, rampSeconds, highPassA, lowPassB, stallSeconds, aheadSeconds); });
 EM_JS(void, pageTell, (const char* words, int length, int how),
       { vorlanePage.words.tell(UTF8ToString(words, length), how); });
 EM_JS(void, pageKeyRead, (), { vorlanePage.words.keyRead(); });
@@ -48,7 +50,8 @@ WebConsole::WebConsole(const FrontEndOptions& options) : options_(options) {
   // are computed here, once, as the desktop's speaker computes them.
   pageSetVoice(voice::kSampleRate, voice::kLevel, voice::kRampSeconds,
                voice::highPassCoefficient(voice::kHighPassHz, voice::kSampleRate),
-               voice::lowPassCoefficient(voice::kLowPassHz, voice::kSampleRate), voice::kStallAllowanceSeconds);
+               voice::lowPassCoefficient(voice::kLowPassHz, voice::kSampleRate), voice::kStallAllowanceSeconds,
+               voice::kQueueAheadSeconds);
   pageSetTiming(frame::kCursorBlinkMs);
 }
 
@@ -98,6 +101,8 @@ void WebConsole::keyRead(const std::string& key) {
 void WebConsole::showWords(std::string_view words, Telling how) {
   pageTell(words.data(), static_cast<int>(words.size()), static_cast<int>(how));
 }
+
+void WebConsole::finishSound() { pageFinishSound(); }
 
 void WebConsole::programEnded() {
   presentIfChanged();

@@ -44,6 +44,7 @@ class WebConsole : public Console {
   // messages afresh, so they hold what the player's last key brought.
   void keyRead(const std::string& key) override;
   void showWords(std::string_view words, Telling how) override;
+  void finishSound() override;
 
  private:
   FrontEndOptions options_;

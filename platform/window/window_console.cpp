@@ -354,6 +354,8 @@ bool WindowConsole::soundTone(int hz, float ticks) {
   return true;
 }
 
+void WindowConsole::finishSound() { speaker_->finish(); }
+
 std::unique_ptr<Console> openWindow(const FrontEndOptions& options) { return std::make_unique<WindowConsole>(options); }
 
 }  // namespace vorlane

@@ -50,6 +50,7 @@ class WindowConsole : public Console {
   void waitForInput(int timeoutMs) override;
   void sleepFor(double ms) override;
   bool soundTone(int hz, float ticks) override;
+  void finishSound() override;
 
  private:
   void handleEvent(const SDL_Event& event);

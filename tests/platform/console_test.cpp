@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/virtual_console.hpp"
@@ -99,6 +100,53 @@ TEST(ConsoleWaits, AToneTakesItsTimeAndATonelessBeepRingsTheBell) {
   EXPECT_EQ(c.pauses(), (std::vector<int>{1000, 250}));
   EXPECT_EQ(c.bells, 1);
   EXPECT_TRUE(c.sounds().empty());
+}
+
+// A realisation whose tones return while their end still sounds: finishSound is where that
+// end plays, and a key typed meanwhile is typed during the tone.
+class QueuedSound : public HookLog {
+ public:
+  std::string typedDuringSound;
+
+ protected:
+  bool soundTone(int hz, float ticks) override {
+    calls.push_back("tone");
+    return VirtualConsole::soundTone(hz, ticks);
+  }
+  void finishSound() override {
+    calls.push_back("finish");
+    if (!typedDuringSound.empty()) type(std::exchange(typedDuringSound, ""));
+  }
+  void sleepFor(double ms) override {
+    calls.push_back("sleep");
+    VirtualConsole::sleepFor(ms);
+  }
+};
+
+TEST(ConsoleWaits, PausesAndKeyWaitsStartOnceTheSoundBeforeThemHasPlayed) {
+  // A key typed while the end of a tone sounds counts as typed during the tone: the flush of
+  // waitForNewKey drops it, takeKey answers with it, as when the tone held the program.
+  struct Case {
+    const char* wait;
+    const char* answer;
+  };
+  for (const Case& c : {Case{"waitForNewKey", "after"}, Case{"takeKey", "during"}}) {
+    QueuedSound con;
+    con.playTone(440, 1);
+    con.typedDuringSound = "during";
+    con.typeWhenWaiting("after");
+    con.calls.clear();
+    const std::string key = c.wait == std::string("takeKey") ? con.takeKey() : con.waitForNewKey();
+    EXPECT_EQ(key, c.answer) << c.wait;
+    ASSERT_FALSE(con.calls.empty()) << c.wait;
+    EXPECT_EQ(con.calls.front(), "finish") << c.wait << ": the wait began before the sound had played";
+  }
+  // The pause's time starts after the sound, and the screen is shown when it has played.
+  QueuedSound con;
+  con.playTone(440, 1);
+  con.calls.clear();
+  con.pause(1000);
+  EXPECT_EQ(con.calls, (std::vector<std::string>{"finish", "show", "sleep"}));
 }
 
 TEST(ConsoleWords, NothingIsToldUnlessTheRealisationShowsWords) {

@@ -54,6 +54,16 @@ function tonesText(tones) {
     .join('');
 }
 
+// The load benchmark's view of the page's speaker, in the form the desktop speaker writes
+// (VORLANE_TONE_LOG): each tone's pitch, where it starts and ends on the audio clock and where
+// the clock stood when the program asked for it, in ms; "unplaced" for a tone kept in silence.
+function writeToneLog(file, tones) {
+  const ms = (s) => (s * 1000).toFixed(3);
+  const lines = ['clock 0', ...tones.map((t) => (t.start === null ? `tone ${t.hz} unplaced`
+    : `tone ${t.hz} ${ms(t.start)} ${ms(t.start + t.seconds)} ${ms(t.clock)}`))];
+  fs.appendFileSync(file, lines.join('\n') + '\n');
+}
+
 async function replay(chromium, executablePath, site, tool, file) {
   const recording = readRecording(file);
   const started = Date.now();
@@ -64,6 +74,7 @@ async function replay(chromium, executablePath, site, tool, file) {
       '--autoplay-policy=no-user-gesture-required'],
     viewport: { width: 1280, height: 800 } });
   const out = ['vorlane-replay'];
+  const placed = [];  // every tone with its place on the audio clock
   let count = 0;
   try {
     const page = context.pages()[0] || await context.newPage();
@@ -92,9 +103,10 @@ async function replay(chromium, executablePath, site, tool, file) {
         break;
       }
       const probe = await page.evaluate(() => ({ screen: window.vorlane.snapshot(), toneCount: window.vorlane.toneCount,
-        tones: window.vorlane.tones.map((t) => ({ hz: t.hz, seconds: t.seconds })) }));
+        tones: window.vorlane.tones.map((t) => ({ hz: t.hz, seconds: t.seconds, start: t.start, clock: t.clock })) }));
       const fresh = probe.toneCount - tonesSeen;
       tonesSeen = probe.toneCount;
+      if (fresh > 0) placed.push(...probe.tones.slice(-fresh));
       out.push(`wait ${i + 1}`, tonesText(fresh > 0 ? probe.tones.slice(-fresh) : []), probe.screen.trimEnd());
       count = i + 1;
       if (!wait.key) break;
@@ -114,6 +126,7 @@ async function replay(chromium, executablePath, site, tool, file) {
   } finally {
     await context.close();
     fs.rmSync(profile, { recursive: true, force: true });
+    if (process.env.VORLANE_TONE_LOG) writeToneLog(process.env.VORLANE_TONE_LOG, placed);
   }
   const seen = path.join(scratch, 'seen.txt');
   fs.writeFileSync(seen, out.join('\n') + '\n');
