@@ -40,7 +40,9 @@ std::string programDirectory() {
 }
 
 int startCompanion(const std::string& name) {
-  const std::optional<std::string> path = findCompanion(name, std::getenv(kCompanionVariable), programDirectory());
+  // A set-user-ID or set-group-ID copy of the program starts no program a user's variable names
+  // (it would run with the identity lent to the copy); one installed beside it still starts.
+  const std::optional<std::string> path = findCompanion(name, secure_getenv(kCompanionVariable), programDirectory());
   if (!path) return 0;
 
   // Whatever this program still holds in its buffers belongs before the companion's output.

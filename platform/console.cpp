@@ -7,6 +7,10 @@
 
 namespace vorlane {
 
+// The test aids' key wait log is opened here, so that a file it cannot use is said before the
+// front-end takes the screen.
+Console::Console() { environmentKeyWaitLog(); }
+
 std::string Console::timeOfDay() {
   if (auto fixed = environmentClock().next()) return *fixed;
   const std::time_t now = std::time(nullptr);

@@ -47,7 +47,7 @@ enum class Telling {
 
 class Console {
  public:
-  Console() = default;
+  Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
   virtual ~Console() = default;

@@ -240,17 +240,21 @@ std::vector<Rect> updateFrame(const VideoMemory& video, const RenderOptions& opt
   return rects;
 }
 
-bool writePpm(const Frame& frame, const std::string& path) {
-  std::ofstream file(path, std::ios::binary);
-  if (!file) return false;
-  file << "P6\n" << frame.width << ' ' << frame.height << "\n255\n";
-  std::vector<char> bytes;
-  bytes.reserve(frame.pixels.size() * 3);
+std::string encodePpm(const Frame& frame) {
+  std::string bytes = "P6\n" + std::to_string(frame.width) + ' ' + std::to_string(frame.height) + "\n255\n";
+  bytes.reserve(bytes.size() + frame.pixels.size() * 3);
   for (const std::uint32_t p : frame.pixels) {
     bytes.push_back(static_cast<char>((p >> 16) & 0xFF));
     bytes.push_back(static_cast<char>((p >> 8) & 0xFF));
     bytes.push_back(static_cast<char>(p & 0xFF));
   }
+  return bytes;
+}
+
+bool writePpm(const Frame& frame, const std::string& path) {
+  std::ofstream file(path, std::ios::binary);
+  if (!file) return false;
+  const std::string bytes = encodePpm(frame);
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return static_cast<bool>(file);
 }

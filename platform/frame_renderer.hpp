@@ -91,6 +91,8 @@ struct RenderedScreen {
 std::vector<Rect> updateFrame(const VideoMemory& video, const RenderOptions& options, Frame& frame,
                               RenderedScreen& shown);
 
+// The frame as the bytes of a binary PPM (P6) file.
+std::string encodePpm(const Frame& frame);
 // The frame as a binary PPM (P6) file; false when it cannot be written.
 bool writePpm(const Frame& frame, const std::string& path);
 

@@ -1,9 +1,13 @@
 #include "platform/test_aids.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace vorlane {
@@ -15,6 +19,16 @@ bool isTimeOfDay(const std::string& text) {
     if (text[i] < '0' || text[i] > '9') return false;
   }
   return text.substr(0, 2) <= "23" && text[3] <= '5' && text[6] <= '5';
+}
+
+// A variable that names a file to write: none for a set-user-ID or set-group-ID copy of the
+// program (a web page has no such copies).
+const char* aidVariable(const char* name) {
+#if defined(__EMSCRIPTEN__)
+  return std::getenv(name);
+#else
+  return secure_getenv(name);
+#endif
 }
 
 }  // namespace
@@ -51,8 +65,48 @@ KeyWaitLog::KeyWaitLog(const char*) {}
 KeyWaitLog::~KeyWaitLog() = default;
 void KeyWaitLog::noteWait() { ++waits_; }
 #else
+namespace {
+
+// What a status found standing at a name is when it is not a regular file, in words; empty for
+// a regular file.
+std::string kindOtherThanFile(const struct stat& status) {
+  if (S_ISREG(status.st_mode)) return {};
+  if (S_ISLNK(status.st_mode)) return "a symbolic link";
+  if (S_ISFIFO(status.st_mode)) return "a FIFO";
+  if (S_ISDIR(status.st_mode)) return "a directory";
+  if (S_ISSOCK(status.st_mode)) return "a socket";
+  return "a device";
+}
+
+}  // namespace
+
 KeyWaitLog::KeyWaitLog(const char* path) {
-  if (path != nullptr && path[0] != '\0') fd_ = open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  if (path == nullptr || path[0] == '\0') return;
+  const std::string named = path;
+  struct stat status {};
+  // Nothing but a regular file is opened at all: opening a FIFO waits for its reader, and a
+  // device may act on being opened.
+  if (lstat(path, &status) == 0 && !kindOtherThanFile(status).empty()) {
+    problem_ = named + " is " + kindOtherThanFile(status) + ", not a regular file";
+    return;
+  }
+  // What was checked may be swapped before the open: the open itself follows no link and
+  // waits for no reader, and what it opened is checked again.
+  const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    const int error = errno;
+    problem_ = named + (error == ELOOP ? std::string(" is a symbolic link, not a regular file")
+                        : error == ENXIO ? std::string(" is not a regular file")
+                                         : ": " + std::string(std::strerror(error)));
+    return;
+  }
+  if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1) {
+    problem_ = named + (S_ISREG(status.st_mode) && status.st_nlink > 1 ? " has other names (hard links)"
+                                                                       : " is not a regular file");
+    close(fd);
+    return;
+  }
+  fd_ = fd;
 }
 
 KeyWaitLog::~KeyWaitLog() {
@@ -73,7 +127,11 @@ FixedClock& environmentClock() {
 }
 
 KeyWaitLog& environmentKeyWaitLog() {
-  static KeyWaitLog log(std::getenv("VORLANE_KEY_WAITS"));
+  static KeyWaitLog log(aidVariable("VORLANE_KEY_WAITS"));
+  [[maybe_unused]] static const bool said = [] {
+    if (!log.problem().empty()) std::fprintf(stderr, "vorlane: no key waits are noted: %s\n", log.problem().c_str());
+    return true;
+  }();
   return log;
 }
 

@@ -6,14 +6,22 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/frame_scale.hpp"
 #include "platform/video_memory.hpp"
 
 namespace vorlane::window {
 
-// The prefix the environment asks the frames to be written to, or "" when it asks for none.
+// The prefix the environment asks the frames to be written to, or "" when it asks for none
+// (always, in a set-user-ID or set-group-ID copy of the program).
 std::string frameDumpPrefix();
+
+// Puts `bytes` in a file at `path` that is written anew: first to PATH.part, created where
+// nothing stands (what stood there, a link planted or dangling, is removed, never written
+// through), then renamed to `path`, so a reader never sees half a file and a link at `path`
+// is replaced rather than followed. Returns "" or why it could not (the file and the reason).
+std::string replaceFile(const std::string& path, std::string_view bytes);
 
 // Where the window stands on the display and the size of what it shows.
 struct WindowGeometry {
@@ -23,9 +31,9 @@ struct WindowGeometry {
   int height = 0;
 };
 
-// Writes the screen's frame and its description, each first to a ".part" file then renamed,
-// so a reader never sees half a file.
-void writeFrameDump(const std::string& prefix, const VideoMemory& video, bool narrowGlyphs, long frameCount,
-                    const frame::Placement& placement, WindowGeometry window);
+// Writes the screen's frame and its description, each through replaceFile. Returns "" or why
+// it could not.
+std::string writeFrameDump(const std::string& prefix, const VideoMemory& video, bool narrowGlyphs, long frameCount,
+                           const frame::Placement& placement, WindowGeometry window);
 
 }  // namespace vorlane::window

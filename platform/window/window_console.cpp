@@ -304,7 +304,13 @@ void WindowConsole::present(bool screenChanged, bool cursorOn) {
   if ((screenChanged || moved) && !dumpPrefix_.empty()) {
     window::WindowGeometry geometry{0, 0, target->w, target->h};
     SDL_GetWindowPosition(window_, &geometry.x, &geometry.y);
-    window::writeFrameDump(dumpPrefix_, video(), options_.narrowGlyphs, frames_, placement_, geometry);
+    const std::string problem =
+        window::writeFrameDump(dumpPrefix_, video(), options_.narrowGlyphs, frames_, placement_, geometry);
+    if (!problem.empty()) {
+      // Said once; the game plays on without the dump.
+      std::fprintf(stderr, "vorlane: no frames are written: %s\n", problem.c_str());
+      dumpPrefix_.clear();
+    }
   }
 }
 

@@ -5,8 +5,8 @@ the terminal was given back as it was found (the settings recorded before and af
 
 Usage: robust_e2e.py BINARY CASE
   terminal cases: invalid_bytes, signals_title, signals_board, flow_control, escape_delay,
-                  stale_size, too_small, file_limit, paste, replies
-  window cases:   display_gone, display_unreachable
+                  stale_size, too_small, file_limit, paste, replies, aid_files, set_id
+  window cases:   display_gone, display_unreachable, set_id_window
 """
 import os
 import re
@@ -291,6 +291,119 @@ def case_file_limit(binary):
         shutil.rmtree(work, ignore_errors=True)
 
 
+def stand(path, what, precious, absent):
+    """Makes `what` stand at `path`: a FIFO nobody reads, a link to `precious`, a link to
+    `absent` (which does not exist)."""
+    if what == "a FIFO nobody reads":
+        os.mkfifo(path)
+    else:
+        os.symlink(precious if what == "a link to a precious file" else absent, path)
+
+
+def case_aid_files(binary):
+    # The key wait log where a FIFO nobody reads or a link stands: the game never waits on it
+    # nor writes through it; one line says the log is off, and the game plays to its end.
+    for what, kind in (("a FIFO nobody reads", "a FIFO"), ("a link to a precious file", "a symbolic link"),
+                       ("a dangling link", "a symbolic link")):
+        work = tempfile.mkdtemp(prefix="vorlane-e2e-")
+        waits, precious, absent = (os.path.join(work, name) for name in ("waits", "precious", "absent"))
+        with open(precious, "w") as f:
+            f.write("precious contents\n")
+        stand(waits, what, precious, absent)
+        pane = Pane(binary, 80, 25, env="VORLANE_KEY_WAITS='%s'" % waits)
+        try:
+            to_board(pane, at_top_left=False)
+            quit_and_leave(pane)
+            joined = pane.tmux("capture-pane", "-p", "-J", "-t", "e2e")
+            lines = [line for line in joined.split("\n") if line.startswith("vorlane:")]
+            expect(lines == ["vorlane: no key waits are noted: %s is %s, not a regular file" % (waits, kind)],
+                   "%s: not the one line that says the log is off: %r" % (what, lines), pane)
+            expect(open(precious).read() == "precious contents\n", "%s: the precious file was written" % what, pane)
+            expect(not os.path.exists(absent), "%s: the dangling link's target was created" % what, pane)
+            print("  %s: %s" % (what, lines[0]))
+        finally:
+            pane.close()
+            shutil.rmtree(work, ignore_errors=True)
+
+
+class SetIdCopies:
+    """A plain copy of the game and a set-group-ID one (group games, as some systems install
+    games), in a directory beside one only that group may write and one anybody may; both are
+    run by the user nobody through setpriv. Skips the case where that cannot be made."""
+
+    def __init__(self, binary):
+        import grp
+        import pwd
+        if os.geteuid() != 0 or shutil.which("setpriv") is None:
+            print("SKIP: a set-group-ID copy run by another user needs root and setpriv")
+            sys.exit(SKIP)
+        try:
+            self.group = grp.getgrnam("games").gr_gid
+            user = pwd.getpwnam("nobody")
+        except KeyError:
+            print("SKIP: no group games or user nobody")
+            sys.exit(SKIP)
+        self.as_nobody = ["--reuid=%d" % user.pw_uid, "--regid=%d" % user.pw_gid, "--clear-groups", "--"]
+        self.work = tempfile.mkdtemp(prefix="vorlane-e2e-")
+        os.chmod(self.work, 0o755)
+        self.group_only = os.path.join(self.work, "group-only")
+        self.anybody = os.path.join(self.work, "anybody")
+        os.mkdir(self.group_only)
+        os.chown(self.group_only, 0, self.group)
+        os.chmod(self.group_only, 0o770)
+        os.mkdir(self.anybody)
+        os.chmod(self.anybody, 0o1777)
+        self.plain = os.path.join(self.work, "plain", "vorlane")
+        self.set_gid = os.path.join(self.work, "set-gid", "vorlane")
+        for copy, mode in ((self.plain, 0o755), (self.set_gid, 0o2755)):
+            os.mkdir(os.path.dirname(copy))
+            os.chmod(os.path.dirname(copy), 0o755)
+            shutil.copy(binary, copy)
+            os.chown(copy, 0, self.group)
+            os.chmod(copy, mode)
+        self.companion = os.path.join(self.work, "companion")
+        with open(self.companion, "w") as f:
+            f.write("#!/bin/sh\ntouch \"$MARK\"\n")
+        os.chmod(self.companion, 0o755)
+
+    def environment(self, folder, mark):
+        """The variables of the aids and the companion, naming files in `folder`."""
+        return {"VORLANE_KEY_WAITS": os.path.join(folder, "waits"), "VORLANE_FRAME_DUMP": os.path.join(folder, "frame"),
+                "VORLANE_COMPANION": self.companion, "MARK": os.path.join(self.anybody, mark)}
+
+    def written(self, folder):
+        return sorted(os.listdir(folder))
+
+    def close(self):
+        shutil.rmtree(self.work, ignore_errors=True)
+
+
+def case_set_id(binary):
+    # The set-group-ID copy writes no key waits into the directory only its group may write and
+    # starts no companion a variable names; the plain copy, run the same way, does both, so the
+    # variables are right and the game reached what they name.
+    copies = SetIdCopies(binary)
+    try:
+        for copy, folder, mark, honoured in ((copies.plain, copies.anybody, "plain-companion", True),
+                                            (copies.set_gid, copies.group_only, "set-gid-companion", False)):
+            env = copies.environment(folder, mark)
+            pane = Pane(shutil.which("setpriv"), 80, 25, args=copies.as_nobody + ["'%s'" % copy],
+                        env=" ".join("%s='%s'" % item for item in env.items()))
+            try:
+                to_board(pane, at_top_left=False)
+                quit_and_leave(pane)
+            finally:
+                pane.close()
+            name = "the set-group-ID copy" if copy == copies.set_gid else "the plain copy"
+            wrote = "waits" in copies.written(folder)
+            started = os.path.exists(env["MARK"])
+            if wrote != honoured or started != honoured:
+                raise Failure("%s run by nobody: key waits written %s, companion started %s" % (name, wrote, started))
+            print("  %s run by nobody: key waits written %s, companion started %s" % (name, wrote, started))
+    finally:
+        copies.close()
+
+
 def start_display():
     """A headless X display of its own; returns (process, display name)."""
     if shutil.which("Xvfb") is None:
@@ -345,6 +458,51 @@ def case_display_gone(binary):
         shutil.rmtree(dump, ignore_errors=True)
 
 
+def colours_shown(window, env):
+    """How many colours the window shows now."""
+    shot = subprocess.run(["xwd", "-id", window, "-silent"], env=env, capture_output=True, timeout=60).stdout
+    count = subprocess.run(["convert", "xwd:-", "-format", "%k", "info:"], input=shot, capture_output=True,
+                           timeout=60).stdout
+    return int(count or b"0")
+
+
+def case_set_id_window(binary):
+    # The window of the set-group-ID copy writes no frames and no key waits into the directory
+    # only its group may write; the plain copy's window writes both where anybody may.
+    copies = SetIdCopies(binary)
+    server, display = start_display()
+    try:
+        for copy, folder, honoured in ((copies.plain, copies.anybody, True),
+                                       (copies.set_gid, copies.group_only, False)):
+            env = window_environment(DISPLAY=display, **copies.environment(folder, "companion"))
+            game = subprocess.Popen(["setpriv", *copies.as_nobody, copy, "--window"], env=env,
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            try:
+                window = subprocess.run(["xdotool", "search", "--sync", "--name", "^VORLANE$"], env=env,
+                                        capture_output=True, text=True, timeout=60).stdout.split()[0]
+                # A frame is written as it is drawn: once the window shows the title's colours, a
+                # copy that heeds the variable has written it.
+                if not until(lambda: colours_shown(window, env) > 1):
+                    raise Failure("the window never showed the title")
+                if honoured and not until(lambda: {"frame.txt", "waits"} <= set(copies.written(folder))):
+                    raise Failure("the plain copy wrote %r" % copies.written(folder))
+                subprocess.run(["xdotool", "windowclose", window], env=env, check=True, timeout=60)
+                output = game.communicate(timeout=60)[0].decode(errors="replace")
+            finally:
+                if game.poll() is None:
+                    game.kill()
+                    game.wait()
+            name = "the set-group-ID copy" if copy == copies.set_gid else "the plain copy"
+            written = copies.written(folder)
+            if game.returncode != 130 or output or bool(written) != honoured:
+                raise Failure("%s: status %d, output %r, wrote %r" % (name, game.returncode, output, written))
+            print("  %s's window run by nobody: status 130, wrote %r" % (name, written))
+    finally:
+        server.terminate()
+        server.wait()
+        copies.close()
+
+
 def case_display_unreachable(binary):
     # A display nobody serves: a number far above those the tests' servers take (each the
     # lowest free one), with neither a socket nor a lock of a server.
@@ -363,7 +521,7 @@ def main():
         print(__doc__)
         return 2
     binary, case = os.path.abspath(sys.argv[1]), sys.argv[2]
-    if not case.startswith("display_") and shutil.which("tmux") is None:
+    if not case.startswith("display_") and case != "set_id_window" and shutil.which("tmux") is None:
         print("tmux is not installed (scripts/test installs it)")
         return SKIP
     return run_case(case, lambda: globals()["case_" + case](binary))
