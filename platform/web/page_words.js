@@ -12,6 +12,7 @@ vorlanePage.words = (() => {
   const screenText = document.getElementById('words-screen');
   const describeButton = document.getElementById('describe');
   // The program's kinds of telling, in its order.
+  const kEvent = 0;
   const kAlert = 1;
   const kScreen = 2;
   const kDescription = 3;
@@ -27,7 +28,8 @@ vorlanePage.words = (() => {
   }
 
   function tell(words, how) {
-    if (how === kScreen) screenText.textContent = words;
+    // The board replaces the text screen it followed (its first deal is an event).
+    if (how === kScreen || how === kEvent) screenText.textContent = how === kScreen ? words : '';
     if (how === kAlert) append(alerts, words);
     else append(messages, words);
     if (how === kDescription) probe.descriptions++;

@@ -182,7 +182,10 @@ class BlindPlayer {
     while (!this.ended) {
       this.check(turns++ < 400, `${label}: no end after 400 keys`);
       await this.compare(`${label}, key ${turns}`);
-      await this.press(this.choose());
+      const heard = await this.press(this.choose());
+      // No question or page is kept while the board is played.
+      this.check(this.ended || heard.game.description === '', `${label}: the board is described by ` +
+        `'${heard.game.description}'`);
     }
     await this.compare(`${label}, at the verdict`);
     return this.ended;
@@ -238,13 +241,7 @@ async function caseWords(kit, chromium, site, options) {
 async function caseAxe(kit, chromium, site, options) {
   await kit.withPage(chromium, site, options, async (player) => {
     const { page } = player;
-    const audit = async (label) => {
-      if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.addScriptTag({ path: kAxeScript });
-      const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
-      const found = result.violations.map((v) => `${v.id} (${v.nodes.map((n) => n.target.join(' ')).join(', ')}): ${v.help}`);
-      kit.check(found.length === 0, `axe-core on ${label}: ${found.join('; ')}`);
-      console.log(`  ${label}: no violation of ${result.passes.length} rules that apply`);
-    };
+    const audit = (label) => axeAudit(kit, page, label);
     await player.load();
     let screen = await player.untilWaiting();
     await audit('the title');
@@ -267,7 +264,30 @@ async function caseAxe(kit, chromium, site, options) {
     screen = await player.press('q');
     kit.check(screen.has('PLAY AGAIN?'), 'no verdict after Q');
     await audit('the verdict');
+    await page.keyboard.press('n');
+    await page.waitForFunction(() => window.vorlane.state === 'ended', null, { timeout: 10000 });
+    await audit('the end of the program');
   });
+  // An upright phone: the on-screen keys under the picture and the hint to turn it.
+  const phone = { ...options, viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+  await kit.withPage(chromium, site, phone, async (player) => {
+    await player.load();
+    await player.untilWaiting();
+    await player.tap(' ');
+    await player.tap('n');
+    const screen = await player.tap('n');
+    kit.check(screen.has('48 cards left') && await player.page.isVisible('#turn-hint'), 'no board with the hint on the phone');
+    await axeAudit(kit, player.page, 'the board on an upright phone');
+  });
+}
+
+// axe-core's rules on the page as it is now: no violation.
+async function axeAudit(kit, page, label) {
+  if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.addScriptTag({ path: kAxeScript });
+  const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
+  const found = result.violations.map((v) => `${v.id} (${v.nodes.map((n) => n.target.join(' ')).join(', ')}): ${v.help}`);
+  kit.check(found.length === 0, `axe-core on ${label}: ${found.join('; ')}`);
+  console.log(`  ${label}: no violation of ${result.passes.length} rules that apply`);
 }
 
 // The ring around the game while it has the focus: at least 2 px, at 3:1 or more against the
