@@ -94,6 +94,10 @@ Placement placeFrame(Size area, Size frame, double stretch, bool fullScreen) {
   return placement;
 }
 
+Placement placeFrameOnPage(Size area, Size frame, double pixelRatio, bool fullScreen) {
+  return placeFrame(area, frame, 1.0, fullScreen || pixelRatio >= 2.0);
+}
+
 AxisMap mapAxis(int source, int dest) {
   AxisMap map;
   map.taps.resize(static_cast<std::size_t>(std::max(0, dest)));

@@ -45,6 +45,11 @@ struct Placement {
 // (never in full screen), otherwise filling the area in the picture's shape.
 Placement placeFrame(Size area, Size frame, double stretch, bool fullScreen);
 
+// The same rule for the web page, whose area is in device pixels: where pixels are small (a
+// device pixel ratio of 2 or more) the sharp scale is as crisp as a whole one, so the picture
+// fills the area in its shape; otherwise it is placed as in the window.
+Placement placeFrameOnPage(Size area, Size frame, double pixelRatio, bool fullScreen);
+
 // One axis of a scale from `source` pixels to `dest` pixels: for each destination pixel the
 // one or two source pixels it shows and the weight (of 256) of the second; for each source
 // pixel the destination pixels [from, to) that show something of it.

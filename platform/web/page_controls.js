@@ -1,6 +1,6 @@
 // The page's controls and notices: full screen, sound on or off (remembered), the focus
-// notice, the end of the program and a new one. The last of the page's scripts: it starts
-// the loading once everything is in place.
+// notice, the offer of a new version, the end of the program and a new one. The last of the
+// page's scripts: it starts the loading once everything is in place.
 'use strict';
 
 vorlanePage.controls = (() => {
@@ -11,6 +11,7 @@ vorlanePage.controls = (() => {
   const notice = document.getElementById('notice');
   const fullScreenButton = document.getElementById('full-screen');
   const soundButton = document.getElementById('sound');
+  const updateButton = document.getElementById('update');
   const kSoundSetting = 'vorlane.sound';
   const { showNotice } = vorlanePage.loading;
 
@@ -66,6 +67,14 @@ vorlanePage.controls = (() => {
   function started() {
     if (document.activeElement === document.body) game.focus();
     showFocus();
+    vorlanePage.loading.keepOffline();
+  }
+
+  // A new build has been kept whole: the game under way goes on, and the player may take the
+  // new one when it suits them (every later visit starts it anyway).
+  function offerUpdate() {
+    updateButton.hidden = false;
+    probe.updateOffered = true;
   }
 
   function playAgain() {
@@ -99,6 +108,7 @@ vorlanePage.controls = (() => {
     setSound(soundButton.getAttribute('aria-pressed') !== 'true');
     giveBackFocus(event);
   });
+  updateButton.addEventListener('click', () => window.location.reload());
   document.addEventListener('fullscreenchange', showFullScreen);
   notice.addEventListener('pointerdown', (event) => {
     vorlanePage.speaker.start();
@@ -122,7 +132,7 @@ vorlanePage.controls = (() => {
   game.focus();
   vorlanePage.loading.start();
 
-  return { started, playAgain, programEnded, stopped };
+  return { started, playAgain, programEnded, stopped, offerUpdate };
 })();
 
 vorlanePage.programEnded = vorlanePage.controls.programEnded;

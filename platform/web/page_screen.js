@@ -1,7 +1,8 @@
 // The screen: the frames the program renders, shown on the canvas at the size the program's
 // own scale rule gives for the space the page has (a whole multiple, or the sharp scale),
-// at device pixels and letterboxed in the border colour; the blinking cursor; the layout of
-// an upright phone with its hint.
+// at device pixels and letterboxed in the border colour; the blinking cursor, an element of
+// its own over the picture, so a blink redraws only its cell; the layout of an upright phone
+// with its hint.
 /* global Module */
 'use strict';
 
@@ -16,6 +17,10 @@ vorlanePage.screen = (() => {
   const enlarged2d = enlarged.getContext('2d', { alpha: false });
   const source = document.createElement('canvas');
   const source2d = source.getContext('2d', { alpha: false });
+  // The cursor's underline over the picture: shown and hidden, never drawn into the frame.
+  const mark = document.createElement('div');
+  mark.id = 'cursor';
+  canvas.after(mark);
 
   let image = null;      // the frame as the program rendered it
   let cursor = null;     // where the underline cursor shows, in frame pixels
@@ -35,15 +40,10 @@ vorlanePage.screen = (() => {
   }
 
   // ---- Drawing -----------------------------------------------------------------------------
-  // The frame, with the cursor in the phase it is in, onto the canvas.
+  // The frame onto the canvas.
   function draw() {
     if (!image) return;
-    probe.cursor = cursor && cursorOn ? { ...cursor } : null;
     source2d.putImageData(image, 0, 0);
-    if (cursor && cursorOn) {
-      source2d.fillStyle = css(cursor.colour);
-      source2d.fillRect(cursor.x, cursor.y, cursor.width, cursor.height);
-    }
     if (!placement || placement.whole > 0) {
       context2d.drawImage(source, 0, 0);
       return;
@@ -56,6 +56,26 @@ vorlanePage.screen = (() => {
     context2d.drawImage(enlarged, 0, 0, canvas.width, canvas.height);
   }
 
+  // The cursor in the phase it is in: its underline where the frame has it, on whole device
+  // pixels of the picture as placed.
+  function showCursor() {
+    const on = cursor !== null && cursorOn && placement !== null;
+    probe.cursor = on ? { ...cursor } : null;
+    mark.style.visibility = on ? 'visible' : 'hidden';
+  }
+
+  function placeCursor() {
+    if (!cursor || !placement || !image) return;
+    const ratio = placement.ratio;
+    const across = (x) => Math.round((x * placement.width) / image.width);
+    const down = (y) => Math.round((y * placement.height) / image.height);
+    mark.style.background = css(cursor.colour);
+    mark.style.left = (placement.x + across(cursor.x)) / ratio + 'px';
+    mark.style.top = (placement.y + down(cursor.y)) / ratio + 'px';
+    mark.style.width = (across(cursor.x + cursor.width) - across(cursor.x)) / ratio + 'px';
+    mark.style.height = (down(cursor.y + cursor.height) - down(cursor.y)) / ratio + 'px';
+  }
+
   function stopBlink() {
     clearTimeout(blinkTimer);
     blinkTimer = 0;
@@ -65,7 +85,7 @@ vorlanePage.screen = (() => {
     blinkTimer = 0;
     if (!cursor || document.hidden || !blinking()) return;
     cursorOn = !cursorOn;
-    draw();
+    showCursor();
     blinkTimer = setTimeout(blink, blinkMs);
   }
 
@@ -73,6 +93,8 @@ vorlanePage.screen = (() => {
   function restartBlink() {
     stopBlink();
     cursorOn = cursor !== null;
+    placeCursor();
+    showCursor();
     if (cursor && !document.hidden && blinking()) blinkTimer = setTimeout(blink, blinkMs);
   }
 
@@ -91,8 +113,8 @@ vorlanePage.screen = (() => {
     }
     stage.style.background = css(border);
     cursor = cursorMark;
-    restartBlink();
     if (!placement) fit();
+    restartBlink();
     draw();
     probe.presents++;
     if (probe.firstFrameMs === null) {
@@ -103,10 +125,10 @@ vorlanePage.screen = (() => {
   }
 
   // ---- Fitting -----------------------------------------------------------------------------
-  // The program's scale rule for an area of device pixels: where the frame lies and the
-  // whole multiple it is drawn at (0: the sharp scale).
-  function placeFrame(areaWidth, areaHeight, fullScreen) {
-    const at = Module._webPlaceFrame(areaWidth, areaHeight, image.width, image.height, fullScreen ? 1 : 0) >> 2;
+  // The program's scale rule for an area of device pixels at a pixel ratio: where the frame
+  // lies and the whole multiple it is drawn at (0: the sharp scale).
+  function placeFrame(areaWidth, areaHeight, ratio, fullScreen) {
+    const at = Module._webPlaceFrame(areaWidth, areaHeight, image.width, image.height, ratio, fullScreen ? 1 : 0) >> 2;
     const HEAP32 = Module.HEAP32;
     return { x: HEAP32[at], y: HEAP32[at + 1], width: HEAP32[at + 2], height: HEAP32[at + 3], whole: HEAP32[at + 4] };
   }
@@ -124,6 +146,9 @@ vorlanePage.screen = (() => {
     if (!isUpright && !hint.hidden) hintDismissed = true;
     document.body.classList.toggle('upright', isUpright);
     hint.hidden = !isUpright || hintDismissed || !document.body.classList.contains('touch');
+    // A phone is held, a tablet is only a device.
+    const phone = Math.min(window.screen.width, window.screen.height) < 600;
+    hint.textContent = `Turn your ${phone ? 'phone' : 'device'} sideways for a bigger picture`;
     // Upright, the picture takes the whole width at the top and the page below it is the
     // keys'; otherwise the stage is what the page leaves beside the keys and controls.
     stage.style.height = '';
@@ -131,14 +156,16 @@ vorlanePage.screen = (() => {
     const areaWidth = Math.max(1, Math.floor(box.width * ratio));
     const areaHeight = Math.max(1, Math.floor((isUpright ? window.innerHeight : box.height) * ratio));
     const fullScreen = document.fullscreenElement != null;
-    const place = placeFrame(areaWidth, areaHeight, fullScreen);
+    const place = placeFrame(areaWidth, areaHeight, ratio, fullScreen);
     if (isUpright) {
       place.y = 0;
       stage.style.height = place.height / ratio + 'px';
     }
     const changed = !placement || placement.whole !== place.whole ||
       (place.whole === 0 && (canvas.width !== place.width || canvas.height !== place.height));
-    placement = place;
+    placement = { ...place, ratio };
+    placeCursor();
+    showCursor();
     if (place.whole > 0) {
       if (canvas.width !== image.width || canvas.height !== image.height) {
         canvas.width = image.width;
@@ -203,7 +230,7 @@ vorlanePage.screen = (() => {
   function ended() {
     stopBlink();
     cursor = null;
-    draw();
+    showCursor();
   }
 
   new ResizeObserver(fit).observe(document.body);

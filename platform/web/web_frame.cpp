@@ -5,13 +5,14 @@
 #include "platform/frame_scale.hpp"
 
 extern "C" {
-// The frame of frameWidth x frameHeight laid into an area of device pixels: x, y, width,
-// height and the whole multiple (0: the sharp scale), as five ints the page reads.
+// The frame of frameWidth x frameHeight laid into an area of device pixels at a device pixel
+// ratio: x, y, width, height and the whole multiple (0: the sharp scale), as five ints the
+// page reads.
 EMSCRIPTEN_KEEPALIVE const int* webPlaceFrame(int areaWidth, int areaHeight, int frameWidth, int frameHeight,
-                                              int fullScreen) {
+                                              double pixelRatio, int fullScreen) {
   static int placed[5];
   const vorlane::frame::Placement placement =
-      vorlane::frame::placeFrame({areaWidth, areaHeight}, {frameWidth, frameHeight}, 1.0, fullScreen != 0);
+      vorlane::frame::placeFrameOnPage({areaWidth, areaHeight}, {frameWidth, frameHeight}, pixelRatio, fullScreen != 0);
   placed[0] = placement.dest.x;
   placed[1] = placement.dest.y;
   placed[2] = placement.dest.width;

@@ -13,7 +13,7 @@ if(NOT VORLANE_NODE)
   message(STATUS "No Node.js: the web page's end-to-end tests are left out")
   return()
 endif()
-foreach(vorlane_web_case game scale phones taps controls offline errors hidden tones flood figures
+foreach(vorlane_web_case game scale phones taps controls offline builds hosts errors hidden tones flood figures
     words axe describe motion)
   add_test(NAME web.e2e.${vorlane_web_case}
     COMMAND ${VORLANE_NODE} ${CMAKE_CURRENT_LIST_DIR}/web_e2e.mjs ${CMAKE_SOURCE_DIR}/build-web

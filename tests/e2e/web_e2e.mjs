@@ -15,9 +15,11 @@
 //
 // Exits 0 when the case passed, 1 when it failed, 77 when this machine has no chromium.
 import { execFileSync } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { pathToFileURL } from 'node:url';
 
 import { parseScreenText } from './screen_text.mjs';
@@ -50,22 +52,34 @@ function check(condition, message) {
   if (!condition) throw new Failure(message);
 }
 
-// The files the site's service worker keeps: every file of the site but itself.
-function siteFiles(dir) {
-  const worker = fs.readFileSync(path.join(dir, 'service_worker.js'), 'utf8');
-  const list = /const kFiles = \[([^\]]*)\]/.exec(worker);
-  check(list, 'the service worker names no files');
-  return [...list[1].matchAll(/'([^']+)'/g)].map((match) => match[1]);
+// The build's list of files: its id, and each file the service worker keeps.
+function buildList(dir) {
+  return JSON.parse(fs.readFileSync(path.join(dir, 'build_list.json'), 'utf8'));
 }
 
-// A copy of the site, changed by `change(dir)`, served for the length of `body(url)`.
-async function withSiteCopy(site, change, body) {
+// The gzip copies made again from the files as they are now (a copy whose file is gone goes).
+function regzip(dir) {
+  for (const name of fs.readdirSync(dir)) {
+    const file = path.join(dir, name);
+    if (name.endsWith('.gz')) {
+      if (!fs.existsSync(file.slice(0, -3))) fs.rmSync(file);
+    } else {
+      fs.writeFileSync(`${file}.gz`, zlib.gzipSync(fs.readFileSync(file)));
+    }
+  }
+}
+
+// A copy of the site, changed by `change(dir)` (its gzip copies follow), served with `serving`
+// for the length of `body(url, dir, served)`.
+async function withSiteCopy(site, change, body, serving = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'vorlane-site-copy-'));
   for (const file of fs.readdirSync(site)) fs.copyFileSync(path.join(site, file), path.join(dir, file));
   change(dir);
-  const { server, url } = await serve(dir);
+  regzip(dir);
+  const served = await serve(dir, serving);
+  const { server, url } = served;
   try {
-    await body(url, dir);
+    await body(url, dir, served);
   } finally {
     server.close();
     fs.rmSync(dir, { recursive: true, force: true });
@@ -437,8 +451,8 @@ async function caseGame(chromium, site, options) {
 
 // ---- Where the picture lies ------------------------------------------------------------------
 // What the shared scale rule gives for an area of device pixels.
-function rulePlacement(reference, areaWidth, areaHeight, frameWidth, frameHeight, fullScreen) {
-  const out = execFileSync(reference, ['place', areaWidth, areaHeight, frameWidth, frameHeight, fullScreen ? 1 : 0]
+function rulePlacement(reference, areaWidth, areaHeight, frameWidth, frameHeight, ratio, fullScreen) {
+  const out = execFileSync(reference, ['place', areaWidth, areaHeight, frameWidth, frameHeight, ratio, fullScreen ? 1 : 0]
     .map(String), { encoding: 'utf8' });
   const [x, y, width, height, whole] = out.trim().split(' ').map(Number);
   return { x, y, width, height, whole };
@@ -462,7 +476,7 @@ async function placementCheck(player, label) {
   const { ratio } = seen;
   const areaWidth = Math.floor(seen.stage.width * ratio);
   const areaHeight = Math.floor((seen.upright ? seen.innerHeight : seen.stage.height) * ratio);
-  const want = rulePlacement(player.reference, areaWidth, areaHeight, 736, 416, seen.fullScreen);
+  const want = rulePlacement(player.reference, areaWidth, areaHeight, 736, 416, ratio, seen.fullScreen);
   if (seen.upright) want.y = 0;
   const got = { x: (seen.box.x - seen.stage.x) * ratio, y: (seen.box.y - seen.stage.y) * ratio,
     width: seen.box.width * ratio, height: seen.box.height * ratio };
@@ -554,7 +568,8 @@ async function caseScale(chromium, site, options, group) {
         await placementCheck(player, 'upright again');
       } else if (size.name === 'tablet 820x1180') {
         // Tapped away, the hint goes.
-        check(await hint.isVisible(), 'tablet: no hint');
+        check(await hint.isVisible() && (await hint.textContent()) === 'Turn your device sideways for a bigger picture',
+          `tablet: no hint to turn the device (${await hint.textContent()})`);
         await hint.tap();
         check(!(await hint.isVisible()), 'tablet: the hint stayed after a tap');
         await placementCheck(player, 'tablet without the hint');
@@ -563,6 +578,9 @@ async function caseScale(chromium, site, options, group) {
         const keyTops = await player.page.$$eval('#touch-keys button', (keys) => keys.map((key) => key.getBoundingClientRect().top));
         check(keyTops.every((top) => top === keyTops[0]), 'turned: the keys are not in one line');
         check(seen.barHeight < 50, `turned: the line of keys is ${seen.barHeight} px high`);
+        // Where pixels are small the sharp scale fills the stage's height.
+        check(Math.abs(seen.box.height - seen.stage.height) <= 1 && seen.want.whole === 0,
+          `turned: the picture is ${seen.box.height} px high in a stage of ${seen.stage.height}`);
         await boardShot(player, size, 'web-phone-turned.png', options);
       } else if (size.name === 'laptop 1366x768') {
         await boardShot(player, size, 'web-desktop.png', options);
@@ -766,8 +784,6 @@ async function caseOffline(chromium, site, options) {
       await page.evaluate(() => navigator.serviceWorker.ready);
       await page.reload();
       await page.waitForFunction(() => navigator.serviceWorker.controller != null, null, { timeout: 15000 });
-      const cacheNames = await page.evaluate(() => caches.keys());
-      check(cacheNames.length === 1 && /^vorlane-[0-9a-f]{16}$/.test(cacheNames[0]), `caches: ${cacheNames}`);
       await player.context.setOffline(true);
       await player.load();
       let screen = await player.untilWaiting();
@@ -776,16 +792,221 @@ async function caseOffline(chromium, site, options) {
       check(screen.has('Do you want sound? Y=Yes N=No'), 'offline, no first question');
       await player.context.setOffline(false);
 
-      // A new build: its worker's cache replaces the old one on the next visit.
-      const worker = path.join(dir, 'service_worker.js');
-      fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/vorlane-[0-9a-f]{16}/, 'vorlane-0123456789abcdef'));
-      await player.load();
-      await page.waitForFunction(async () => {
-        const names = await caches.keys();
-        return names.length === 1 && names[0] === 'vorlane-0123456789abcdef';
-      }, null, { timeout: 15000, polling: 100 });
+      await keptWhole(page, buildList(dir));
     });
   });
+}
+
+// The site as the next build would be: every file under another build's id, its list and
+// gzip copies made again.
+function restamp(dir, build) {
+  const old = buildList(dir).build;
+  for (const name of fs.readdirSync(dir).filter((file) => !file.endsWith('.gz'))) {
+    const file = path.join(dir, name);
+    fs.writeFileSync(file, Buffer.from(fs.readFileSync(file).toString('latin1').replaceAll(old, build), 'latin1'));
+  }
+  const list = buildList(dir);
+  for (const entry of list.files) {
+    const data = fs.readFileSync(path.join(dir, entry.name));
+    entry.size = data.length;
+    entry.sha256 = crypto.createHash('sha256').update(data).digest('hex');
+  }
+  fs.writeFileSync(path.join(dir, 'build_list.json'), JSON.stringify(list, null, 1) + '\n');
+  regzip(dir);
+  return list;
+}
+
+// What the page's caches hold: each cache's name and its files with their sizes and digests.
+function cachedFiles(page) {
+  return page.evaluate(async () => {
+    const hex = (buffer) => Array.from(new Uint8Array(buffer), (b) => b.toString(16).padStart(2, '0')).join('');
+    const result = {};
+    for (const name of await caches.keys()) {
+      const cache = await caches.open(name);
+      result[name] = {};
+      for (const request of await cache.keys()) {
+        const bytes = await (await cache.match(request)).arrayBuffer();
+        result[name][new URL(request.url).pathname.split('/').pop()] =
+          { size: bytes.byteLength, sha256: hex(await crypto.subtle.digest('SHA-256', bytes)) };
+      }
+    }
+    return result;
+  });
+}
+
+// Until the page's caches hold exactly the build of `list`, every file whole; what they hold.
+async function keptWhole(page, list, timeout = 20000) {
+  const want = `vorlane-${list.build}`;
+  const deadline = Date.now() + timeout;
+  let held = {};
+  for (;;) {
+    held = await cachedFiles(page);
+    const names = Object.keys(held);
+    const files = held[want] || {};
+    const whole = list.files.every((file) => files[file.name] && files[file.name].size === file.size &&
+      files[file.name].sha256 === file.sha256);
+    const only = Object.keys(files).every((name) => name === 'build_list.json' || list.files.some((f) => f.name === name));
+    if (names.length === 1 && names[0] === want && whole && only) return held;
+    check(Date.now() < deadline, `the caches do not hold build ${list.build} whole and alone: ` +
+      JSON.stringify(Object.fromEntries(Object.entries(held).map(([name, files]) => [name, Object.keys(files).length]))));
+    await page.waitForTimeout(200);
+  }
+}
+
+// A visit that reaches the title: the build it plays.
+async function visit(player) {
+  await player.load();
+  await player.untilWaiting();
+  return player.probe('build');
+}
+
+// Whole builds only, one at a time. The wasm cut short while the worker keeps the site (an
+// upload under way): nothing is kept, and once the server is whole again the next visit plays
+// and keeps the whole build. Then a new build deployed: the visit after plays it (the one
+// under way is offered it), and the caches hold only its files. Then parts of two builds
+// together: never run, one sentence.
+async function caseBuilds(chromium, site, options) {
+  let release = null;
+  let holding = false;
+  const hold = (name) => (name === 'service_worker.js' && holding ? new Promise((resolve) => {
+    release = resolve;
+  }) : null);
+  await withSiteCopy(options.siteDir, () => {}, async (url, dir) => {
+    const wasm = path.join(dir, 'vorlane.wasm');
+    const whole = fs.readFileSync(wasm);
+    const first = buildList(dir);
+    await withPage(chromium, url, { ...options, errorsExpected: true }, async (player) => {
+      const { page } = player;
+      // The worker is asked for while the page plays; the wasm is cut short before it comes.
+      holding = true;
+      check(await visit(player) === first.build, 'the first visit plays another build');
+      const deadline = Date.now() + 15000;
+      while (!release) {
+        check(Date.now() < deadline, 'the page never asked for its service worker');
+        await page.waitForTimeout(50);
+      }
+      fs.writeFileSync(wasm, whole.subarray(0, whole.length >> 1));
+      regzip(dir);
+      holding = false;
+      release();
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      const held = await cachedFiles(page);
+      check(Object.keys(held).length === 0, `a build was kept from a cut-short wasm: ${Object.keys(held)}`);
+      // The server whole again: the next visit plays the whole build, and keeps it.
+      fs.writeFileSync(wasm, whole);
+      regzip(dir);
+      check(await visit(player) === first.build, 'after the upload the page plays another build');
+      await keptWhole(page, first);
+
+      // A new build deployed.
+      const next = restamp(dir, 'feedc0de00000001');
+      const builds = [await visit(player)];
+      await keptWhole(page, next);
+      if (builds[0] === first.build) {
+        await page.waitForFunction(() => window.vorlane.updateOffered === true, null, { timeout: 10000 });
+        check(await page.isVisible('#update') &&
+          (await page.textContent('#update')) === 'A new version is ready: reload', 'the new build is not offered');
+      }
+      builds.push(await visit(player));
+      check(builds[1] === next.build, `the visits after the new build played ${builds.join(', ')}`);
+      await keptWhole(page, next);
+    });
+  }, { hold });
+
+  // Parts of two builds: the program's script or the program itself of a newer build.
+  const sentence = /is of another build than this page/;
+  for (const odd of ['vorlane.js', 'vorlane.wasm']) {
+    await withSiteCopy(options.siteDir, (dir) => {
+      const other = fs.mkdtempSync(path.join(os.tmpdir(), 'vorlane-other-build-'));
+      for (const file of fs.readdirSync(dir)) fs.copyFileSync(path.join(dir, file), path.join(other, file));
+      restamp(other, 'feedc0de00000002');
+      fs.copyFileSync(path.join(other, odd), path.join(dir, odd));
+      fs.rmSync(other, { recursive: true, force: true });
+    }, async (url) => withPage(chromium, url, { ...options, errorsExpected: true }, async (player) => {
+      await player.page.goto(url);
+      await player.page.waitForFunction(() => window.vorlane.state === 'failed', null, { timeout: 15000 });
+      const text = await player.page.textContent('#notice .detail');
+      check(sentence.test(text) && text.startsWith(odd), `${odd} of another build: the page says '${text}'`);
+      check(await player.probe('presents') === 0 && !(await player.probe('instantiated')),
+        `${odd} of another build ran with this page`);
+      console.log(`  ${odd} of another build: ${text}`);
+    }));
+  }
+}
+
+// Hosts and browsers that differ: no service worker, one that refuses, storage that throws, a
+// full quota (the game plays; the later visit keeps it once there is room), a strict
+// Content-Security-Policy (the game plays and fills the screen) and one that refuses
+// WebAssembly (named as such).
+async function caseHosts(chromium, site, options) {
+  const cases = [
+    { name: 'no service worker', init: () => { delete Navigator.prototype.serviceWorker; }, offline: 'not in this browser' },
+    { name: 'register throws', init: () => {
+      ServiceWorkerContainer.prototype.register = () => { throw new DOMException('refused', 'SecurityError'); };
+    }, offline: 'refused' },
+    { name: 'register rejects', init: () => {
+      ServiceWorkerContainer.prototype.register = () => Promise.reject(new DOMException('refused', 'SecurityError'));
+    }, offline: 'refused' },
+    { name: 'storage throws', init: () => {
+      const refuse = { get: () => { throw new DOMException('refused', 'SecurityError'); } };
+      Object.defineProperty(window, 'localStorage', refuse);
+      Object.defineProperty(window, 'caches', refuse);
+    } },
+  ];
+  for (const test of cases) {
+    await withPage(chromium, site, options, async (player) => {
+      await player.page.addInitScript(test.init);
+      const screen = await startGame(player, false);
+      check(screen.has('48 cards left'), `${test.name}: the game does not play`);
+      if (test.offline) {
+        await player.page.waitForFunction((want) => window.vorlane.offline === want, test.offline, { timeout: 10000 });
+      }
+      console.log(`  ${test.name}: the game plays (offline play: ${await player.probe('offline')})`);
+    });
+  }
+  // A quota with no room: the game plays and nothing is kept; with room, the next visit keeps it.
+  await withSiteCopy(options.siteDir, () => {}, async (url, dir) => {
+    await withPage(chromium, url, options, async (player) => {
+      const cdp = await player.context.newCDPSession(player.page);
+      const origin = new URL(url).origin;
+      await cdp.send('Storage.overrideQuotaForOrigin', { origin, quotaSize: 1000 });
+      await startGame(player, false);
+      await player.page.evaluate(() => navigator.serviceWorker.ready);
+      const held = await cachedFiles(player.page);
+      check(Object.values(held).every((files) => !files['build_list.json']), 'a build was kept in a full quota');
+      await cdp.send('Storage.overrideQuotaForOrigin', { origin });
+      await visit(player);
+      await keptWhole(player.page, buildList(dir));
+      console.log('  a full quota: the game plays, and is kept at the visit after there is room');
+    });
+  });
+  // The strict policy, sent with every file as a host would.
+  const strict = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
+  await withSiteCopy(options.siteDir, () => {}, async (url) => {
+    await withPage(chromium, url, { ...options, viewport: { width: 1366, height: 768 } }, async (player) => {
+      const refused = [];
+      player.page.on('console', (message) => {
+        if (/Content Security Policy/.test(message.text())) refused.push(message.text());
+      });
+      const screen = await startGame(player, false);
+      check(screen.has('48 cards left'), 'under the strict policy the game does not play');
+      const seen = await placementCheck(player, 'under the strict policy');
+      // The page's own style applies: the picture fills the stage, not the canvas's 736x416.
+      check(seen.box.height > 416 && Math.abs(seen.box.height - seen.stage.height) <= 1 && refused.length === 0,
+        `under the strict policy: ${seen.box.width}x${seen.box.height} CSS px; refused: ${refused.join('; ')}`);
+      await player.page.evaluate(() => navigator.serviceWorker.ready);
+    });
+  }, { headers: { 'Content-Security-Policy': strict } });
+  await withSiteCopy(options.siteDir, () => {}, async (url) => {
+    await withPage(chromium, url, { ...options, errorsExpected: true }, async (player) => {
+      await player.page.goto(url);
+      await player.page.waitForFunction(() => window.vorlane.state === 'failed', null, { timeout: 15000 });
+      const text = await player.page.textContent('#notice .detail');
+      check(/Content-Security-Policy refuses WebAssembly/.test(text) && !/damaged/.test(text),
+        `a policy without WebAssembly: the page says '${text}'`);
+      console.log(`  a policy without WebAssembly: ${text}`);
+    });
+  }, { headers: { 'Content-Security-Policy': "default-src 'self'" } });
 }
 
 // The page's plain sentences: opened from the disk, a missing, cut-short or foreign program,
@@ -1011,7 +1232,7 @@ async function caseFigures(chromium, site, options) {
 }
 
 const CASES = { game: caseGame, scale: caseScale, phones: (...args) => caseScale(...args, 'phones'), taps: caseTaps,
-  controls: caseControls, offline: caseOffline, errors: caseErrors, hidden: caseHidden, tones: caseTones, flood: caseFlood, figures: caseFigures,
+  controls: caseControls, offline: caseOffline, builds: caseBuilds, hosts: caseHosts, errors: caseErrors, hidden: caseHidden, tones: caseTones, flood: caseFlood, figures: caseFigures,
   ...wordsCases({ withPage, startGame, check, columns, pointerAt,
     timeOfDay: (h, m, s) => new Date(2024, 1, 2, h, m, s).getTime() }) };
 
@@ -1032,10 +1253,11 @@ async function main() {
   }
   const { chromium } = await import('playwright-core');
   // The site as anyone would host it: the folder copied as it is, which must hold the files
-  // the service worker keeps and nothing else.
+  // its build list names, the list and the service worker, a gzip copy of each, and nothing else.
   const site = fs.mkdtempSync(path.join(os.tmpdir(), 'vorlane-site-'));
   for (const file of fs.readdirSync(siteDir)) fs.copyFileSync(path.join(siteDir, file), path.join(site, file));
-  const kept = siteFiles(site).concat('service_worker.js').sort();
+  const kept = buildList(site).files.map((file) => file.name).concat('build_list.json', 'service_worker.js')
+    .flatMap((name) => [name, `${name}.gz`]).sort();
   const present = fs.readdirSync(site).sort();
   if (JSON.stringify(kept) !== JSON.stringify(present)) {
     console.error(`FAILED: the site folder holds ${present.join(' ')}, its service worker keeps ${kept.join(' ')}`);

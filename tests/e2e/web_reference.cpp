@@ -2,10 +2,11 @@
 // page's screen text (see platform/screen_text.hpp), rebuilds that video memory and
 // writes the rendered frame as a PPM, for the end-to-end test to compare with the canvas.
 // With `place` it prints where the shared scale rule lays a frame into an area of device
-// pixels (x y width height wholeScale), for the test to compare with the page's canvas.
+// pixels at a device pixel ratio (x y width height wholeScale), for the test to compare with
+// the page's canvas.
 //
 //   vorlane_web_reference SCREEN.txt FRAME.ppm
-//   vorlane_web_reference place AREA_WIDTH AREA_HEIGHT FRAME_WIDTH FRAME_HEIGHT FULL_SCREEN
+//   vorlane_web_reference place AREA_WIDTH AREA_HEIGHT FRAME_WIDTH FRAME_HEIGHT PIXEL_RATIO FULL_SCREEN
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -19,10 +20,10 @@
 #include "tests/support/rebuilt_screen.hpp"
 
 int main(int argc, char** argv) {
-  if (argc == 7 && std::string(argv[1]) == "place") {
-    const vorlane::frame::Placement placed =
-        vorlane::frame::placeFrame({std::stoi(argv[2]), std::stoi(argv[3])}, {std::stoi(argv[4]), std::stoi(argv[5])},
-                                   1.0, std::stoi(argv[6]) != 0);
+  if (argc == 8 && std::string(argv[1]) == "place") {
+    const vorlane::frame::Placement placed = vorlane::frame::placeFrameOnPage(
+        {std::stoi(argv[2]), std::stoi(argv[3])}, {std::stoi(argv[4]), std::stoi(argv[5])}, std::stod(argv[6]),
+        std::stoi(argv[7]) != 0);
     std::cout << placed.dest.x << ' ' << placed.dest.y << ' ' << placed.dest.width << ' ' << placed.dest.height << ' '
               << placed.wholeScale << '\n';
     return 0;

@@ -106,6 +106,31 @@ TEST(FrameScale, PictureIsWholeAndCentredOrFillsTheArea) {
   EXPECT_EQ(aspect, (Placement{{0, 0, 1472, 1123}, 0}));
 }
 
+TEST(FrameScale, ThePageFillsItsAreaWherePixelsAreSmall) {
+  struct Case {
+    Size area;
+    double ratio;
+    bool fullScreen;
+    Placement expected;
+  };
+  const Case cases[] = {
+      // At ratio 1 (and below 2) the window's rule: whole and centred where that fills enough.
+      {{1000, 500}, 1, false, {{132, 42, 736, 416}, 1}},
+      {{1500, 900}, 1.5, false, {{14, 34, 1472, 832}, 2}},
+      {{1280, 723}, 1, false, {{0, 0, 1280, 723}, 0}},
+      // From ratio 2 the sharp scale fills: a phone held sideways (844x390 at 3, the stage
+      // beside the keys) and a monitor at 2; an exact multiple stays whole.
+      {{2532, 1068}, 3, false, {{321, 0, 1890, 1068}, 0}},
+      {{1500, 900}, 2, false, {{0, 26, 1500, 848}, 0}},
+      {{1472, 832}, 2, false, {{0, 0, 1472, 832}, 2}},
+      {{1920, 1080}, 1, true, {{4, 0, 1911, 1080}, 0}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(placeFrameOnPage(c.area, kFrame, c.ratio, c.fullScreen), c.expected)
+        << c.area.width << "x" << c.area.height << " at ratio " << c.ratio;
+  }
+}
+
 TEST(FrameScale, WholeMultiplesRepeatEachPixelExactly) {
   for (const int multiple : {1, 2, 3, 5}) {
     const AxisMap map = mapAxis(7, 7 * multiple);

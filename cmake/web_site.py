@@ -1,0 +1,94 @@
+#!/usr/bin/python3
+"""Assembles the web page's site folder from the build's files, as one build:
+
+- every file gets the build's id, a digest of all of them as built: the page's loader and
+  the page (page_loading.js, index.html, where they say @VORLANE_BUILD@), the program's script (vorlane.js, a first
+  line that hands the id to the loader before anything of it runs) and the program
+  (vorlane.wasm, a custom section "vorlane-build"), so a page never runs parts of two builds;
+- build_list.json names every file the service worker keeps, with its size and SHA-256, so
+  the worker keeps a build only when each file it fetched is whole and of this build;
+- service_worker.js, from its template, knows the build's id;
+- FILE.gz beside each file, for servers that hand out gzip copies to browsers that take them.
+
+Whatever else is in the folder (files of an earlier build) is removed.
+
+Usage: web_site.py SITE_DIR SERVICE_WORKER_TEMPLATE FILE...
+"""
+import gzip
+import hashlib
+import json
+import os
+import sys
+
+SECTION_NAME = b"vorlane-build"
+
+
+def leb128(value):
+    out = bytearray()
+    while True:
+        byte = value & 0x7F
+        value >>= 7
+        if value:
+            out.append(byte | 0x80)
+        else:
+            out.append(byte)
+            return bytes(out)
+
+
+def wasm_with_build(data, build):
+    """The module with a custom section that names the build, appended at its end."""
+    if data[:4] != b"\0asm":
+        sys.exit("web_site.py: vorlane.wasm is not a WebAssembly module")
+    body = leb128(len(SECTION_NAME)) + SECTION_NAME + build.encode()
+    return data + b"\0" + leb128(len(body)) + body
+
+
+def stamped(name, data, build):
+    if name == "vorlane.wasm":
+        return wasm_with_build(data, build)
+    if name == "vorlane.js":
+        return ("vorlanePage.loading.programBuild('%s');\n" % build).encode() + data
+    if name == "page_loading.js" and b"@VORLANE_BUILD@" not in data:
+        sys.exit("web_site.py: page_loading.js has no place for the build's id")
+    if name.endswith((".html", ".js", ".css", ".webmanifest")):
+        return data.replace(b"@VORLANE_BUILD@", build.encode())
+    return data
+
+
+def write(path, data):
+    with open(path + ".tmp", "wb") as f:
+        f.write(data)
+    os.replace(path + ".tmp", path)
+
+
+def main():
+    site, template, files = sys.argv[1], sys.argv[2], sys.argv[3:]
+    sources = {os.path.basename(path): open(path, "rb").read() for path in files}
+    worker_template = open(template, "rb").read()
+    digest = hashlib.sha256()
+    for name in sorted(sources):
+        digest.update(("%s:%s\n" % (name, hashlib.sha256(sources[name]).hexdigest())).encode())
+    digest.update(hashlib.sha256(worker_template).hexdigest().encode())
+    build = digest.hexdigest()[:16]
+
+    os.makedirs(site, exist_ok=True)
+    written = {}
+    for name in sorted(sources):
+        written[name] = stamped(name, sources[name], build)
+    listing = {"build": build, "files": [
+        {"name": name, "size": len(data), "sha256": hashlib.sha256(data).hexdigest()}
+        for name, data in sorted(written.items())]}
+    written["build_list.json"] = (json.dumps(listing, indent=1) + "\n").encode()
+    written["service_worker.js"] = worker_template.replace(b"@VORLANE_BUILD@", build.encode())
+
+    for name, data in list(written.items()):
+        write(os.path.join(site, name), data)
+        write(os.path.join(site, name + ".gz"), gzip.compress(data, 9, mtime=0))
+    keep = set(written) | {name + ".gz" for name in written}
+    for name in os.listdir(site):
+        if name not in keep and os.path.isfile(os.path.join(site, name)):
+            os.remove(os.path.join(site, name))
+
+
+if __name__ == "__main__":
+    main()
