@@ -18,7 +18,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/terminal/terminal_io.hpp"
+#include "platform/terminal_io.hpp"
 #include "platform/terminal/terminal_screen.hpp"
 #include "platform/terminal/terminfo.hpp"
 

@@ -21,8 +21,8 @@
 #include "platform/cp437.hpp"
 #include "platform/keys.hpp"
 #include "platform/terminal/curses_keys.hpp"
-#include "platform/terminal/terminal_input.hpp"
-#include "platform/terminal/terminal_io.hpp"
+#include "platform/terminal_input.hpp"
+#include "platform/terminal_io.hpp"
 #include "tests/fuzz/fuzz_input.hpp"
 
 namespace vorlane::fuzz {

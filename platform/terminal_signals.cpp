@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_signals.hpp"
+#include "platform/terminal_signals.hpp"
 
 #include <fcntl.h>
 #include <termios.h>
@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/ending_signals.hpp"
-#include "platform/terminal/terminal_io.hpp"
+#include "platform/terminal_io.hpp"
 
 namespace vorlane::terminal {
 namespace {

@@ -1,7 +1,7 @@
 // The terminal's descriptors: only a real end of the input taken for a terminal that went
 // away, a bounded look, and a write that a slow reader on a non-blocking descriptor cannot cut
 // short.
-#include "platform/terminal/terminal_io.hpp"
+#include "platform/terminal_io.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // What the terminal's bytes mean to the game: keys whole however the bytes are split into
 // reads, Alt with a key as one extended key, sequences cut off by the escape delay ending
 // there, reports, strings and bytes that form no character dropped.
-#include "platform/terminal/terminal_input.hpp"
+#include "platform/terminal_input.hpp"
 
 #include <gtest/gtest.h>
 

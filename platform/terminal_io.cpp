@@ -1,4 +1,4 @@
-#include "platform/terminal/terminal_io.hpp"
+#include "platform/terminal_io.hpp"
 
 #include <poll.h>
 #include <sys/resource.h>
