@@ -21,9 +21,12 @@ namespace {
 
 constexpr FrontEnd kFrontEnds[] = {
     {"terminal", "terminal", "", VORLANE_OPEN_IF(VORLANE_HAVE_TERMINAL, openTerminal),
-     "play in this terminal (the default)", "to play in a window, run vorlane --window"},
+     "play in this terminal (the default)",
+     "to play line by line (through pipes too), run vorlane --lines; in a window, vorlane --window"},
     {"lines", "lines", "", VORLANE_OPEN_IF(VORLANE_HAVE_LINES, openLines),
-     "tell the game line by line, for screen readers and braille:\nno screen drawn, a sentence a line; ? describes the board", ""},
+     "tell the game line by line, for screen readers and braille:\nno screen drawn, a sentence a line; ? describes the "
+     "board",
+     ""},
     {"window", "window", " [--narrow] [--aspect] [--scale N]", VORLANE_OPEN_IF(VORLANE_HAVE_WINDOW, openWindow),
      "play in a window of its own; Alt+Enter toggles full screen",
      "to play in the terminal, run vorlane without --window"},

@@ -33,9 +33,8 @@ double steadyMs() {
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return lower(x) == lower(y);
-         });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return lower(x) == lower(y); });
 }
 
 std::optional<std::string> namedKey(std::string_view name) {
@@ -45,15 +44,20 @@ std::optional<std::string> namedKey(std::string_view name) {
     HostKey key;
   };
   static constexpr std::array<Name, 27> kNames = {{
-      {"Up", HostKey::Up},         {"Down", HostKey::Down},         {"Left", HostKey::Left},
-      {"Right", HostKey::Right},   {"Home", HostKey::Home},         {"End", HostKey::End},
-      {"PageUp", HostKey::PageUp}, {"PageDown", HostKey::PageDown}, {"Insert", HostKey::Insert},
-      {"Delete", HostKey::Delete}, {"Enter", HostKey::Enter},       {"Esc", HostKey::Escape},
-      {"Escape", HostKey::Escape}, {"Backspace", HostKey::Backspace}, {"Tab", HostKey::Tab},
-      {"F1", HostKey::F1},         {"F2", HostKey::F2},             {"F3", HostKey::F3},
-      {"F4", HostKey::F4},         {"F5", HostKey::F5},             {"F6", HostKey::F6},
-      {"F7", HostKey::F7},         {"F8", HostKey::F8},             {"F9", HostKey::F9},
-      {"F10", HostKey::F10},       {"F11", HostKey::F11},           {"F12", HostKey::F12},
+      {"Up", HostKey::Up},         {"Down", HostKey::Down},
+      {"Left", HostKey::Left},     {"Right", HostKey::Right},
+      {"Home", HostKey::Home},     {"End", HostKey::End},
+      {"PageUp", HostKey::PageUp}, {"PageDown", HostKey::PageDown},
+      {"Insert", HostKey::Insert}, {"Delete", HostKey::Delete},
+      {"Enter", HostKey::Enter},   {"Esc", HostKey::Escape},
+      {"Escape", HostKey::Escape}, {"Backspace", HostKey::Backspace},
+      {"Tab", HostKey::Tab},       {"F1", HostKey::F1},
+      {"F2", HostKey::F2},         {"F3", HostKey::F3},
+      {"F4", HostKey::F4},         {"F5", HostKey::F5},
+      {"F6", HostKey::F6},         {"F7", HostKey::F7},
+      {"F8", HostKey::F8},         {"F9", HostKey::F9},
+      {"F10", HostKey::F10},       {"F11", HostKey::F11},
+      {"F12", HostKey::F12},
   }};
   if (sameName(name, "Space")) return std::string(" ");
   for (const Name& entry : kNames) {
@@ -71,6 +75,16 @@ std::string plainLine(std::string_view words) {
     if ((byte < 0x20 && c != '\n') || byte == 0x7f) c = ' ';
   }
   return line;
+}
+
+// The sentences of a text a line each: a line ends after a full stop that ends a word (not
+// the points of "SHUFFLING..." or "CARDS...", nor "e.g.", which go on).
+std::string sentenceLines(std::string_view words) {
+  std::string out(words);
+  for (std::size_t i = 2; i + 1 < out.size(); ++i) {
+    if (out[i] == '.' && out[i + 1] == ' ' && out[i - 1] != '.' && out[i - 2] != '.') out[i + 1] = '\n';
+  }
+  return out;
 }
 
 }  // namespace
@@ -279,8 +293,13 @@ void LinesConsole::ringBell() {
 }
 
 void LinesConsole::showWords(std::string_view words, Telling how) {
-  (void)how;  // every telling is a line at once: a line console has nothing to keep or interrupt
-  write(plainLine(words) + "\n");
+  // Every telling goes out at once: a line console has nothing to keep or to interrupt. What
+  // happened is one line, so that an event is heard whole; a screen's text or the board
+  // described that is longer than a terminal's line is a sentence a line, which a braille
+  // display shows one at a time.
+  constexpr std::size_t kTerminalLine = 80;
+  const bool bySentence = (how == Telling::kScreen || how == Telling::kDescription) && words.size() > kTerminalLine;
+  write(plainLine(bySentence ? sentenceLines(words) : words) + "\n");
 }
 
 void LinesConsole::write(std::string_view text) {

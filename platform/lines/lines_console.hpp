@@ -83,8 +83,8 @@ class LinesConsole : public Console {
   std::optional<terminal::TerminalSignals> signals_;
   std::optional<terminal::InputDecoder> decoder_;
   std::optional<termios> shellModes_;  // the terminal's modes as the shell left them
-  std::string pendingInput_;  // bytes read of lines not yet taken
-  bool skippingLine_ = false;  // in a line too long to be a key, until its end
+  std::string pendingInput_;           // bytes read of lines not yet taken
+  bool skippingLine_ = false;          // in a line too long to be a key, until its end
   bool inputEnded_ = false;
   bool outputFailed_ = false;
 };

@@ -53,7 +53,7 @@ TEST(ReadLineKey, NamesCharactersAndTheDescribeRequest) {
       {"yes", LineKey::Kind::NoKey, ""},
       {"F13", LineKey::Kind::NoKey, ""},
       {"\xff", LineKey::Kind::NoKey, ""},
-      {"\xc3", LineKey::Kind::NoKey, ""},  // a character left unfinished
+      {"\xc3", LineKey::Kind::NoKey, ""},          // a character left unfinished
       {"\xe2\x82\xac", LineKey::Kind::NoKey, ""},  // a character the PC has no key for
   };
   for (const Case& c : cases) {
