@@ -18,9 +18,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/terminal_io.hpp"
 #include "platform/terminal/terminal_screen.hpp"
 #include "platform/terminal/terminfo.hpp"
+#include "platform/terminal_io.hpp"
 
 namespace vorlane::terminal {
 namespace {

@@ -13,9 +13,9 @@
 
 #include "platform/ending_signals.hpp"
 #include "platform/terminal/curses_keys.hpp"
-#include "platform/terminal_io.hpp"
 #include "platform/terminal/terminal_screen.hpp"
 #include "platform/terminal/terminfo.hpp"
+#include "platform/terminal_io.hpp"
 
 namespace vorlane {
 namespace {

@@ -15,9 +15,9 @@
 #include "platform/terminal/curses_screen.hpp"
 #include "platform/terminal/terminal.hpp"
 #include "platform/terminal/terminal_colours.hpp"
+#include "platform/terminal/terminal_writer.hpp"
 #include "platform/terminal_input.hpp"
 #include "platform/terminal_signals.hpp"
-#include "platform/terminal/terminal_writer.hpp"
 
 namespace vorlane {
 
