@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The real vorlane's sound in a tmux pane, recorded through SDL's disk audio driver.
 
-Usage: terminal_sound_e2e.py BINARY CASE   (CASE: sound, no-thread)
+Usage: terminal_sound_e2e.py BINARY CASE [VORLANE_REPLAY]   (CASE: sound, no-thread, flood)
 
 sound: a terminal game loads SDL (and the audio libraries behind it) only when it first
 sounds: --version and the game at its questions map none of it. With sound on, the shuffle
@@ -9,6 +9,9 @@ and the cards of the first deal are heard; the game ends as usual and leaves the
 restored.
 no-thread: a game that may start no thread (the audio needs one) plays in silence, to its
 ordinary end.
+flood: thousands of keys typed while a deal's cues sound: they are typed during the tones and
+dropped, the game plays on, and what is heard is every tone of the shuffle and the deals in
+order (as `vorlane_replay heard` finds them in the samples).
 """
 import array
 import os
@@ -17,6 +20,7 @@ import subprocess
 import sys
 import tempfile
 
+from disk_audio import DiskAudio
 from terminal_e2e import SKIP, Failure, Pane, expect, through_title, until, quit_and_leave, run_case
 
 # Libraries a game that has not sounded must not have mapped.
@@ -87,6 +91,36 @@ def case_sound(binary):
         shutil.rmtree(os.path.dirname(recording), ignore_errors=True)
 
 
+def heard_pitches(replay_tool, recording):
+    out = subprocess.run([replay_tool, "heard", recording], capture_output=True, text=True, check=True).stdout
+    return [round(float(line.split()[2])) for line in out.splitlines() if line.strip()]
+
+
+def case_flood(binary, replay_tool):
+    audio = DiskAudio().__enter__()
+    pane = Pane(binary, 80, 25, env=" ".join("%s='%s'" % item for item in audio.env().items()))
+    try:
+        to_the_board_with_sound(pane)
+        # A key the board ignores, thousands of times, right behind the Enter that deals.
+        pane.keys("Enter")
+        pane.keys("-l", "x" * 3000)
+        pane.wait_for("44 cards left")
+        pane.keys("Enter")
+        pane.wait_for("40 cards left")
+        expect("36 cards left" not in pane.screen(), "the flood dealt a row", pane)
+        quit_and_leave(pane)
+    finally:
+        pane.close()
+    try:
+        pitches = heard_pitches(replay_tool, audio.stop())
+    finally:
+        audio.remove()
+    # The shuffle's three bursts, then three deals of four card cues.
+    expected = [48, 40] * 30 + [44, 48] * 12
+    if pitches != expected:
+        raise Failure("heard %s, expected %s" % (pitches, expected))
+
+
 def case_no_thread(binary):
     # The process limit binds root only as another user; the limit is lowered last.
     work = tempfile.mkdtemp(prefix="vorlane-no-thread-")
@@ -105,7 +139,8 @@ def case_no_thread(binary):
 
 
 def main():
-    if len(sys.argv) != 3 or sys.argv[2] not in ("sound", "no-thread"):
+    cases = {"sound": case_sound, "no-thread": case_no_thread, "flood": case_flood}
+    if len(sys.argv) not in (3, 4) or sys.argv[2] not in cases or (sys.argv[2] == "flood") != (len(sys.argv) == 4):
         print(__doc__)
         return 2
     for tool in ("tmux", "prlimit", "setpriv"):
@@ -113,7 +148,8 @@ def main():
             print("%s is not installed (scripts/test installs it)" % tool)
             return SKIP
     binary, case = os.path.abspath(sys.argv[1]), sys.argv[2]
-    return run_case(case, lambda: {"sound": case_sound, "no-thread": case_no_thread}[case](binary))
+    extra = [os.path.abspath(a) for a in sys.argv[3:]]
+    return run_case(case, lambda: cases[case](binary, *extra))
 
 
 if __name__ == "__main__":

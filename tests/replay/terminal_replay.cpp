@@ -1,9 +1,10 @@
 // A recorded game replayed on the real program in a terminal: vorlane --terminal runs on a
 // pseudo-terminal of 80x25 whose output a terminal emulator (libvterm) shows; its clock is
 // the recording's (VORLANE_TIME_OF_DAY), it says when it waits for a key (VORLANE_KEY_WAITS),
-// and its speaker sounds through SDL's disk driver into a file. At every wait the emulator's
-// screen must be what the recorded screen looks like on this terminal, and the tones heard
-// must be the recorded ones, each within a few milliseconds of its length.
+// and its speaker sounds through SDL's disk driver into a pipe (tests/replay/disk_audio.hpp).
+// At every wait the emulator's screen must be what the recorded screen looks like on this
+// terminal, and the tones heard must be the recorded ones, each within a few milliseconds of
+// its length.
 //
 //   vorlane_replay_terminal VORLANE_BINARY RECORDING
 //
@@ -30,6 +31,7 @@
 #include "platform/screen_text.hpp"
 #include "platform/terminal/terminal_colours.hpp"
 #include "platform/terminal/terminal_screen.hpp"
+#include "tests/replay/disk_audio.hpp"
 #include "tests/replay/tone_analysis.hpp"
 #include "tests/support/rebuilt_screen.hpp"
 #include "tests/support/replay.hpp"
@@ -105,7 +107,8 @@ std::string waitName(const replay::Recording& recording, std::size_t i) {
 class Game {
  public:
   Game(const std::string& binary, const replay::Recording& recording, const std::filesystem::path& scratch)
-      : waitsPath_(scratch / "waits"), audioPath_(scratch / "audio.raw") {
+      : waitsPath_(scratch / "waits"), audioPath_(scratch / "audio.raw"), device_(scratch) {
+    if (!device_.ready()) throw Failure{"no pipe for the audio device"};
     std::string clock;
     for (const std::string& time : recording.clock()) clock += (clock.empty() ? "" : ",") + time;
     winsize size{};
@@ -118,7 +121,7 @@ class Game {
       setenv("VORLANE_TIME_OF_DAY", clock.c_str(), 1);
       setenv("VORLANE_KEY_WAITS", waitsPath_.c_str(), 1);
       setenv("SDL_AUDIODRIVER", "disk", 1);
-      setenv("SDL_DISKAUDIOFILE", audioPath_.c_str(), 1);
+      setenv("SDL_DISKAUDIOFILE", device_.device().c_str(), 1);
       unsetenv("NO_COLOR");
       unsetenv("VORLANE_COMPANION");
       std::vector<std::string> words = {binary, "--terminal"};
@@ -130,6 +133,7 @@ class Game {
       execv(binary.c_str(), argv.data());
       _exit(127);
     }
+    device_.start();
     fcntl(master_, F_SETFL, O_NONBLOCK);
     slave_ = open(ptsname(master_), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   }
@@ -179,7 +183,11 @@ class Game {
     return describeStatus();
   }
 
-  const std::filesystem::path& audio() const { return audioPath_; }
+  // Every sample the program sounded, once it has ended.
+  const std::filesystem::path& audio() {
+    device_.saveTo(audioPath_);
+    return audioPath_;
+  }
   testing::TerminalEmulator emulator{kColumns, kLines};
 
  private:
@@ -207,6 +215,7 @@ class Game {
 
   std::filesystem::path waitsPath_;
   std::filesystem::path audioPath_;
+  replay::DiskAudio device_;
   int master_ = -1;
   int slave_ = -1;
   pid_t pid_ = -1;

@@ -3,7 +3,7 @@
 
 vorlane --window runs with the recording's clock (VORLANE_TIME_OF_DAY) and options, says when
 it waits for a key (VORLANE_KEY_WAITS), writes each new frame's screen (VORLANE_FRAME_DUMP)
-and sounds through SDL's disk driver into a file. At each wait the screen of the frame shown
+and sounds through SDL's disk driver, every opening of the device kept (tests/e2e/disk_audio.py). At each wait the screen of the frame shown
 is taken, then the recorded key is typed with xdotool; at the end `vorlane_replay compare`
 holds the screens and the tones heard to the recording and names the first wait that
 differs.
@@ -23,6 +23,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from polling import DEADLINE, Failure  # noqa: E402
 from window_e2e import Session  # noqa: E402
 
+from disk_audio import DiskAudio  # noqa: E402
 from replay_file import Recording, replay_text  # noqa: E402
 
 SKIP = 77
@@ -46,10 +47,10 @@ def replay(binary, tool, path):
     screens = []
     scratch = tempfile.mkdtemp(prefix="vorlane-replay-")
     waits = os.path.join(scratch, "waits")
-    samples = os.path.join(scratch, "samples.raw")
-    env = {"VORLANE_TIME_OF_DAY": ",".join(recording.clock), "VORLANE_KEY_WAITS": waits, "SDL_AUDIODRIVER": "disk",
-           "SDL_DISKAUDIOFILE": samples, "NO_COLOR": ""}
-    with Session(binary, args=recording.options, env=env) as session:
+    audio = DiskAudio()
+    env = {"VORLANE_TIME_OF_DAY": ",".join(recording.clock), "VORLANE_KEY_WAITS": waits, "NO_COLOR": "",
+           **audio.env()}
+    with audio, Session(binary, args=recording.options, env=env) as session:
         for i, key in enumerate(recording.keys):
             deadline = time.time() + DEADLINE
             while wait_count(waits) <= i:
@@ -66,6 +67,7 @@ def replay(binary, tool, path):
             status = session.game.wait(timeout=DEADLINE)
         except subprocess.TimeoutExpired:
             status = None
+        samples = audio.stop()
         ending = recording.ending if status == 0 and len(screens) == len(recording.keys) else ""
         seen = os.path.join(scratch, "seen.txt")
         with open(seen, "w", encoding="utf-8") as f:
@@ -80,8 +82,10 @@ def replay(binary, tool, path):
                 os.rename(samples, kept)
                 message += f"; the samples are in {kept}"
             shutil.rmtree(scratch, ignore_errors=True)
+            audio.remove()
             raise Failure(message.replace(path + ": ", "") or "compare failed")
     shutil.rmtree(scratch, ignore_errors=True)
+    audio.remove()
     late = f" ({result.stdout.strip()})" if result.stdout.strip() else ""
     print(f"{path}: {len(screens)} waits matched on the window in {time.time() - started:.1f} s{late}")
 
