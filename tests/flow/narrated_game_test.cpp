@@ -361,6 +361,21 @@ TEST(NarratedGame, TheTitleQuestionsAndPagesAreToldAsTheirTextAndSaidAgainOnRequ
   EXPECT_EQ(told[10].words.rfind("Dealt the ", 0), 0u);
 }
 
+TEST(NarratedGame, AskedForAtThePlayAgainQuestionTheBoardKeepsThePointerThatQuittingLeft) {
+  const auto atQuestion = [](VirtualConsole& con) { return PlayedGame::atPlayAgain(con); };
+  const StartedProgram run(true, {" ", "n", "n", keys::kRight, "Q", "n"}, atQuestion);
+  const std::vector<Told>& told = run.console.told();
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(told.back().how, kDescription);
+  EXPECT_TRUE(
+      told.back().words.starts_with("Column 1, top to bottom: 5 of diamonds. Column 2, top to bottom: ace of "
+                                    "hearts."))
+      << told.back().words;
+  EXPECT_TRUE(
+      told.back().words.ends_with(" The pointer is over column 2. 48 cards left. YOU LOSE! PLAY AGAIN? Y=Yes N=No"))
+      << told.back().words;
+}
+
 TEST(NarratedGame, BothTitlesAreToldInOneSentenceAndSaidAgainOnRequest) {
   for (const int equipment : {kEquipmentColor, kEquipmentMonochrome}) {
     const auto atTitle = [](VirtualConsole& con) { return con.pollCount() == 0; };
