@@ -45,7 +45,7 @@ WindowConsole::WindowConsole(const FrontEndOptions& options)
     window::quitVideo();
     throw NoDisplay("no window could be opened (" + reason + ")");
   }
-  usable_ = {usable.w, usable.h};
+  usable_ = {usable.x, usable.y, usable.w, usable.h};
   // The window manager's frame is known only once the window shows.
   fitPending_ = true;
   sayIfScaleCut(size);
@@ -83,8 +83,10 @@ WindowConsole::~WindowConsole() {
 }
 
 void WindowConsole::fitFrameOnDisplay(bool lastChance) {
-  // The window manager's frame round a window that fills the display is known only once the
-  // window is shown; the window is made small enough that the frame fits on the display too.
+  // The window manager's frame round the window is known only once the window is shown. The
+  // window is made small enough that the frame fits in the display's usable area too (what
+  // panels leave), and a frame that reaches beyond that area (SDL centres the window's own
+  // area, so a frame's title bar could start above the display) is centred in it.
   int top = 0;
   int left = 0;
   int bottom = 0;
@@ -99,13 +101,25 @@ void WindowConsole::fitFrameOnDisplay(bool lastChance) {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(window_, &width, &height);
-  if (width + left + right <= usable_.width && height + top + bottom <= usable_.height) return;
-  const frame::Size size =
-      frame::windowSizeFor({usable_.width - left - right, usable_.height - top - bottom},
-                           {frame::frameWidth(options_.narrowGlyphs), frame::kFrameHeight}, stretch_, options_.scale);
-  sayIfScaleCut(size);
-  SDL_SetWindowSize(window_, size.width, size.height);
-  SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  bool move = false;
+  if (width + left + right > usable_.width || height + top + bottom > usable_.height) {
+    const frame::Size size =
+        frame::windowSizeFor({usable_.width - left - right, usable_.height - top - bottom},
+                             {frame::frameWidth(options_.narrowGlyphs), frame::kFrameHeight}, stretch_, options_.scale);
+    sayIfScaleCut(size);
+    SDL_SetWindowSize(window_, size.width, size.height);
+    width = size.width;
+    height = size.height;
+    move = true;
+  }
+  int x = 0;
+  int y = 0;
+  SDL_GetWindowPosition(window_, &x, &y);
+  move = move || x - left < usable_.x || y - top < usable_.y || x + width + right > usable_.x + usable_.width ||
+         y + height + bottom > usable_.y + usable_.height;
+  if (!move) return;
+  SDL_SetWindowPosition(window_, usable_.x + left + std::max(0, usable_.width - (width + left + right)) / 2,
+                        usable_.y + top + std::max(0, usable_.height - (height + top + bottom)) / 2);
 }
 
 void WindowConsole::sayIfScaleCut(frame::Size size) {

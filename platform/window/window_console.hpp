@@ -67,7 +67,8 @@ class WindowConsole : public Console {
   void presentIfNeeded();
   void present(bool screenChanged, bool cursorOn);
   // Makes a window too large for the display with the window manager's frame round it
-  // smaller, once that frame is known; `lastChance` gives up waiting for one.
+  // smaller, and moves one whose frame reaches beyond the display, once that frame is known;
+  // `lastChance` gives up waiting for one.
   void fitFrameOnDisplay(bool lastChance);
   // Alt+Enter: full screen, or back to the window.
   void toggleFullScreen();
@@ -82,7 +83,7 @@ class WindowConsole : public Console {
 
   FrontEndOptions options_;
   double stretch_ = 1.0;
-  frame::Size usable_;
+  frame::Rect usable_;  // the display's area that panels leave, where the window opens
   bool fitPending_ = false;
   bool scaleCutSaid_ = false;
   bool textOfAltKey_ = false;  // the text input behind an Alt key is dropped

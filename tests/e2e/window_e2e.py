@@ -16,6 +16,7 @@ deadline passes.
 """
 import ctypes
 import os
+import re
 import select
 import shutil
 import subprocess
@@ -72,9 +73,9 @@ class Image:
 class Session:
     """An Xvfb display with vorlane --window running on it."""
 
-    def __init__(self, binary, screen="1280x1024x24", args=(), env=None, window_manager=False):
+    def __init__(self, binary, screen="1280x1024x24", args=(), env=None, window_manager=False, margins=None):
         """window_manager: openbox manages the display (frames, full screen, focus) before the
-        game starts."""
+        game starts. margins: (top, bottom) pixels of the display it keeps for panels."""
         self.tmp = tempfile.mkdtemp(prefix="vorlane-window-")
         self.wm = None
         read_end, write_end = os.pipe()
@@ -101,8 +102,17 @@ class Session:
         self.env.update(env or {})
         if window_manager:
             ready = os.path.join(self.tmp, "wm-ready")
-            self.wm = subprocess.Popen(["openbox", "--sm-disable", "--startup", f"touch '{ready}'"], env=self.env,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            command = ["openbox", "--sm-disable", "--startup", f"touch '{ready}'"]
+            if margins:
+                with open("/etc/xdg/openbox/rc.xml", encoding="utf-8") as f:
+                    config = f.read()
+                config = config.replace("<top>0</top>", f"<top>{margins[0]}</top>", 1)
+                config = config.replace("<bottom>0</bottom>", f"<bottom>{margins[1]}</bottom>", 1)
+                path = os.path.join(self.tmp, "rc.xml")
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(config)
+                command += ["--config-file", path]
+            self.wm = subprocess.Popen(command, env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             deadline = time.time() + DEADLINE
             while not os.path.exists(ready):
                 check(time.time() < deadline and self.wm.poll() is None, "openbox did not start")
@@ -201,6 +211,22 @@ class Session:
         ppm = subprocess.run(["convert", "xwd:-", "ppm:-"], input=xwd, check=True, capture_output=True,
                              timeout=DEADLINE).stdout
         return Image(*read_ppm(ppm))
+
+    def frame_geometry(self):
+        """(x, y, width, height) of the frame a window manager drew round the window (the
+        window's ancestor just below the root), or of the window itself when it has none."""
+        window = self.find_window()
+        while True:
+            tree = self.tool("xwininfo", "-tree", "-id", window).decode()
+            root = re.search(r"Root window id: (0x[0-9a-f]+)", tree).group(1)
+            parent = re.search(r"Parent window id: (0x[0-9a-f]+)", tree).group(1)
+            if parent == root:
+                break
+            window = parent
+        out = self.tool("xwininfo", "-id", window).decode()
+        values = dict(line.strip().split(": ", 1) for line in out.split("\n") if ": " in line)
+        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]), int(values["Width"]),
+                int(values["Height"]))
 
     def window_origin(self):
         """(x, y, width, height) of the window's own area on the display (xwininfo reports it

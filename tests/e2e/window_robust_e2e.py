@@ -1,8 +1,8 @@
 #!/usr/bin/python3
 """End-to-end tests of `vorlane --window` where its surroundings are hostile: an SDL it cannot
 use, a display variable set but empty or naming a display that is gone, a scale larger than the
-display, a window destroyed by another client, full screen on an X server without a window
-manager.
+display, a window manager's frame and panels round a window that fills the display, a window
+destroyed by another client, full screen on an X server without a window manager.
 
     window_robust_e2e.py VORLANE_BINARY CASE [STAND_IN_SDL_FOLDER]
 
@@ -95,10 +95,10 @@ def case_scale_too_large(binary):
             check(x >= 0 and y >= 0 and x + w <= width and y + h <= height,
                   f"{screen} {args}: the window lies at {(x, y, w, h)}, beyond the display")
             if wm:
-                # The frame's top edge (the title bar) is on the display too.
-                frame = s.tool("xwininfo", "-frame", "-id", s.find_window()).decode()
-                top = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", frame).group(1))
-                check(top >= 0, f"{screen}: the title bar starts at y {top}, off the display")
+                # The whole frame, its title bar included, is on the display too.
+                fx, fy, fw, fh = s.frame_geometry()
+                check(fx >= 0 and fy >= 0 and fx + fw <= width and fy + fh <= height,
+                      f"{screen}: the frame lies at {(fx, fy, fw, fh)}, beyond the display")
             hints = normal_hints(s)
             least = re.search(r"minimum size: (\d+) by (\d+)", hints)
             check(least and int(least.group(1)) <= width and int(least.group(2)) <= height,
@@ -106,6 +106,30 @@ def case_scale_too_large(binary):
             lines = stderr_lines(s)
             check(len(lines) == 1 and "--scale" in lines[0], f"{screen} {args}: not one line about --scale: {lines}")
             print(f"  {screen} {' '.join(args)}{' (window manager)' if wm else ''}: {w}x{h} at {x},{y}; {lines[0]}")
+
+
+def case_framed(binary):
+    # Under a window manager the window opens with its frame, title bar and all, inside what
+    # panels leave of the display (here the window manager's margins stand for panels), and
+    # the picture fills the window it then has.
+    for screen, margins in (("1366x768x24", None), ("1280x720x24", None), ("1366x768x24", (32, 24))):
+        width, height = (int(v) for v in screen.split("x")[:2])
+        top, bottom = margins or (0, 0)
+        with Session(binary, screen=screen, window_manager=True, margins=margins) as s:
+            s.wait_text("PRESS ANY KEY TO CONTINUE")
+
+            def inside():
+                x, y, w, h = s.frame_geometry()
+                return x >= 0 and y >= top and x + w <= width and y + h <= height - bottom
+
+            if not until(inside):
+                raise Failure(f"{screen} with {top} px kept above and {bottom} below: the frame lies at "
+                              f"{s.frame_geometry()}, the window at {window_geometry(s)}")
+            s.wait_for("the picture drawn for the window",
+                       lambda: s.dump()[0]["window"][2:] == list(window_geometry(s)[2:]))
+            check(not stderr_lines(s), f"{screen}: {stderr_lines(s)}")
+            print(f"  {screen}, {top} px kept above and {bottom} below: frame {s.frame_geometry()}, "
+                  f"window {window_geometry(s)}")
 
 
 def case_destroyed(binary):
@@ -165,6 +189,7 @@ CASES = {
     "unusable-sdl": case_unusable_sdl,
     "empty-variables": case_empty_variables,
     "scale-too-large": case_scale_too_large,
+    "framed": case_framed,
     "destroyed": case_destroyed,
     "full-screen-bare": case_full_screen_bare,
 }
