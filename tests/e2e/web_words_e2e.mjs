@@ -218,7 +218,16 @@ async function caseWords(kit, chromium, site, options) {
       `'${heard.game.description}' at the sound question`);
     heard = await blind.press('n');
     blind.check(heard.game.description === 'Do you need instructions? Y=Yes N=No', 'no instructions question in words');
-    await blind.press('n');
+    // Each instruction page is its words, to be read again: the screen's text in reading order.
+    heard = await blind.press('y');
+    for (let pages = 0; blind.cols[0].length === 0; ++pages) {
+      blind.check(pages < 4, 'more than four instruction pages');
+      const screen = await player.screen();
+      const shown = screen.text.replace(/[^\x20-\x7e]/g, ' ').replace(/\s+/g, ' ').trim();
+      blind.check(heard.game.description === shown && heard.messages.lines.includes(shown),
+        `page ${pages + 1} is told as '${heard.game.description}', the screen shows '${shown}'`);
+      heard = await blind.press('Space');
+    }
     for (const [i, game] of games.entries()) {
       const verdict = await blind.playGame(`game ${i + 1}`);
       blind.check(verdict === game.verdict, `game ${i + 1} ended in ${verdict}, not ${game.verdict}`);
