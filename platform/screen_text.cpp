@@ -76,7 +76,10 @@ std::optional<std::string_view> rowBody(std::string_view line, int row) {
 
 std::string describeCell(const ScreenText& screen, int row, int column) {
   const Cell& cell = screen.cell(row, column);
-  std::string text = "'" + cp437::toUtf8(cell.ch) + "'";
+  // Appended piece by piece: gcc 12 at -O3 takes "'" + std::string for an overlapping copy.
+  std::string text = "'";
+  text += cp437::toUtf8(cell.ch);
+  text += '\'';
   if (screen.mode == ScreenMode::Text) text += std::string(" colours ") + colourCode(cell);
   return text;
 }

@@ -113,5 +113,9 @@ int main(int argc, char** argv) {
   if (status != 0) return status;
   std::ofstream file(argv[2]);
   file << out;
-  return file ? 0 : 1;
+  if (!file) {
+    std::cerr << "vorlane_fontgen: cannot write " << argv[2] << "\n";
+    return 1;
+  }
+  return 0;
 }

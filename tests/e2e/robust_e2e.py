@@ -10,6 +10,7 @@ Usage: robust_e2e.py BINARY CASE
 """
 import os
 import re
+import resource
 import shutil
 import signal
 import subprocess
@@ -20,7 +21,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from terminal_e2e import (SKIP, Failure, Pane, check_board, expect, quit_and_leave, through_title,  # noqa: E402
-                          run_case, until)
+                          run_case, sanitized, sanitizer_options, until)
 
 # Signals whose default action ends a program, besides INT, TERM, HUP and QUIT.
 SIGNALS = ["SIGUSR1", "SIGUSR2", "SIGALRM", "SIGPIPE", "SIGVTALRM", "SIGPROF", "SIGXCPU", "SIGXFSZ", "SIGTRAP",
@@ -134,10 +135,21 @@ def case_paste(binary):
     # address space: the keys beyond the type-ahead bound are dropped as they come, memory
     # stays flat, and the game plays on afterwards.
     size = 10 * 1024 * 1024
-    pane = Pane(binary, 80, 25, limits="ulimit -v 65536")
+    limit = 64 * 1024 * 1024
+    if sanitized(binary):
+        # AddressSanitizer reserves terabytes of address space for its shadow before the game
+        # starts, and keeps a quarantine of 256 MB of freed memory: the 64 MB are given on top
+        # of what the game holds at the board, from there on, with a quarantine of 1 MB.
+        print("sanitized build: 64 MB of address space beyond the board's, a quarantine of 1 MB")
+        pane = Pane(binary, 80, 25, env=sanitizer_options("ASAN_OPTIONS", "quarantine_size_mb=1"))
+    else:
+        pane = Pane(binary, 80, 25, limits="ulimit -v %d" % (limit // 1024))
     try:
         to_board(pane)
         pid = pane.game_pid()
+        if sanitized(binary):
+            limit += memory_kb(pid, "VmSize") * 1024
+            resource.prlimit(pid, resource.RLIMIT_AS, (limit, limit))
         resident = memory_kb(pid, "VmRSS")
         read_before = bytes_read(pid, pane)
         paste = os.path.join(pane.dir, "paste")
@@ -279,7 +291,13 @@ def case_file_limit(binary):
     with open(wrapper, "w") as f:
         f.write("#!/bin/sh\nulimit -n 7\nexec '%s' \"$@\"\n" % binary)
     os.chmod(wrapper, 0o755)
-    pane = Pane(wrapper, 80, 25)
+    env = ""
+    if sanitized(binary):
+        # ncurses loses the screen it set up for a terminal description it could not read.
+        print("sanitized build: the leak of ncurses' failed set-up (new_prescr) is suppressed")
+        suppressions = os.path.join(os.path.dirname(os.path.abspath(__file__)), "ncurses_leaks.supp")
+        env = sanitizer_options("LSAN_OPTIONS", "suppressions=" + suppressions)
+    pane = Pane(wrapper, 80, 25, env=env)
     try:
         pane.wait_for("EXIT=")
         joined = pane.tmux("capture-pane", "-p", "-J", "-t", "e2e")  # the line as printed, not as wrapped

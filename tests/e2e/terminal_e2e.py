@@ -24,6 +24,20 @@ from polling import DEADLINE, Failure, eventually, run_case, until
 SKIP = 77
 
 
+def sanitized(binary):
+    """Whether BINARY was built with AddressSanitizer (the sanitize preset): its run-time is linked in.
+    A case whose set-up the sanitizer cannot run under says so and adapts, never skips."""
+    with open(binary, "rb") as f:
+        return b"__asan_init" in f.read()
+
+
+def sanitizer_options(variable, *options):
+    """VARIABLE=... for a pane's environment: the options already given (CI's) and these after
+    them, which win."""
+    given = [os.environ[variable]] if os.environ.get(variable) else []
+    return "%s=%s" % (variable, ":".join(given + list(options)))
+
+
 def running(pid):
     try:
         with open("/proc/%d/stat" % pid) as f:

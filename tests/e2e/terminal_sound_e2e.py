@@ -21,7 +21,8 @@ import sys
 import tempfile
 
 from disk_audio import DiskAudio
-from terminal_e2e import SKIP, Failure, Pane, expect, through_title, until, quit_and_leave, run_case
+from terminal_e2e import (SKIP, Failure, Pane, expect, through_title, until, quit_and_leave, run_case,
+                          sanitized, sanitizer_options)
 
 # Libraries a game that has not sounded must not have mapped.
 AUDIO_LIBRARIES = ("libSDL2", "libasound", "libpulse", "libX11", "libdbus")
@@ -129,7 +130,13 @@ def case_no_thread(binary):
     with open(wrapper, "w") as f:
         f.write("#!/bin/sh\nexec %sprlimit --nproc=0:0 '%s' \"$@\"\n" % (drop, binary))
     os.chmod(wrapper, 0o755)
-    pane = Pane(wrapper, 80, 25, env="SDL_AUDIODRIVER=dummy")
+    env = "SDL_AUDIODRIVER=dummy"
+    if sanitized(binary):
+        # LeakSanitizer checks for leaks at exit from a thread of its own, which the limit forbids.
+        print("sanitized build: no leak check in this case (LeakSanitizer needs a thread at exit);"
+              " every other case checks for leaks")
+        env += " " + sanitizer_options("ASAN_OPTIONS", "detect_leaks=0")
+    pane = Pane(wrapper, 80, 25, env=env)
     try:
         to_the_board_with_sound(pane)
         quit_and_leave(pane)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,16 +20,16 @@ std::vector<std::string> picture8(const std::uint8_t* rows, int height) {
 }
 
 TEST(Fonts, CgaLetterAIsTheEightByEightBitmap) {
-  EXPECT_EQ(picture8(fonts::kCga8x8['A'], 8), (std::vector<std::string>{
-                                                  "..##....",
-                                                  ".####...",
-                                                  "##..##..",
-                                                  "##..##..",
-                                                  "######..",
-                                                  "##..##..",
-                                                  "##..##..",
-                                                  "........",
-                                              }));
+  EXPECT_EQ(picture8(fonts::kCga8x8[std::uint8_t{'A'}], 8), (std::vector<std::string>{
+                                                                "..##....",
+                                                                ".####...",
+                                                                "##..##..",
+                                                                "##..##..",
+                                                                "######..",
+                                                                "##..##..",
+                                                                "##..##..",
+                                                                "........",
+                                                            }));
 }
 
 TEST(Fonts, CgaHeartIsCharacterThree) {
@@ -61,15 +62,15 @@ TEST(Fonts, NineWideLineDrawingReachesTheNinthColumn) {
   ASSERT_GE(lineRow, 0);
   EXPECT_EQ(fonts::kVga9x16[196][lineRow], 0x1FF);
   // A letter keeps its ninth column blank.
-  for (int y = 0; y < 16; ++y) EXPECT_EQ(fonts::kVga9x16['A'][y] & 1, 0) << y;
+  for (int y = 0; y < 16; ++y) EXPECT_EQ(fonts::kVga9x16[std::uint8_t{'A'}][y] & 1, 0) << y;
 }
 
 TEST(Fonts, BlankAndSpaceAreEmpty) {
   for (int y = 0; y < 8; ++y) {
-    EXPECT_EQ(fonts::kCga8x8[' '][y], 0);
+    EXPECT_EQ(fonts::kCga8x8[std::uint8_t{' '}][y], 0);
     EXPECT_EQ(fonts::kCga8x8[0][y], 0);
   }
-  for (int y = 0; y < 16; ++y) EXPECT_EQ(fonts::kVga9x16[' '][y], 0);
+  for (int y = 0; y < 16; ++y) EXPECT_EQ(fonts::kVga9x16[std::uint8_t{' '}][y], 0);
 }
 
 }  // namespace

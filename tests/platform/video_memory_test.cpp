@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -282,7 +283,7 @@ TEST(VideoMemoryGraphics, TextIsDrawnInColourThreeInEightByEightCells) {
   v.writeText("Q");
   for (int dy = 0; dy < 8; ++dy) {
     for (int dx = 0; dx < 8; ++dx) {
-      const bool on = fonts::kCga8x8['Q'][dy] & (0x80 >> dx);
+      const bool on = fonts::kCga8x8[std::uint8_t{'Q'}][dy] & (0x80 >> dx);
       ASSERT_EQ(v.pixel(24 + dx, 24 + dy), on ? 3 : 0) << dx << "," << dy;
     }
   }
