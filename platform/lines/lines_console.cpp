@@ -280,6 +280,12 @@ bool LinesConsole::soundTone(int hz, float ticks) {
   return true;
 }
 
+void LinesConsole::finishSound() {
+  if (!speaker_ || speaker_->silent()) return;
+  speaker_->finish();
+  serviceSignals();
+}
+
 bool LinesConsole::soundBeep() {
   if (!speaker_ || !speaker_->available()) return false;
   speaker_->playTone(kBeepHz, kBeepTicks);

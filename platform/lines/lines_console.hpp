@@ -57,6 +57,7 @@ class LinesConsole : public Console {
   void sleepFor(double ms) override;
   bool soundTone(int hz, float ticks) override;
   bool soundBeep() override;
+  void finishSound() override;
   void ringBell() override;
   void showWords(std::string_view words, Telling how) override;
 

@@ -1107,6 +1107,9 @@ async function caseHidden(chromium, site, options) {
     screen = await player.press('Enter');
     const sounded = await player.tonesSince(next);
     check(sounded.length > 0 && sounded.every((tone) => tone.start !== null), 'no sound after the page showed again');
+    // The deal after it sounds its four card cues whole and in their order.
+    const pitches = sounded.map((tone) => tone.hz).join(' ');
+    check(pitches === '44 48 44 48 44 48 44 48', `the deal after the page showed again sounded ${pitches}`);
   });
 }
 
