@@ -61,7 +61,7 @@ vorlanePage.screen = (() => {
   function showCursor() {
     const on = cursor !== null && cursorOn && placement !== null;
     probe.cursor = on ? { ...cursor } : null;
-    mark.style.visibility = on ? 'visible' : 'hidden';
+    mark.style.opacity = on ? '1' : '0';
   }
 
   function placeCursor() {
