@@ -57,7 +57,12 @@ endif()
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 install(FILES ${VORLANE_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${VORLANE_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${CMAKE_SOURCE_DIR}/docs/vorlane.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+# The desktop entry, its Exec line naming the game by the path it is installed at.
+install(CODE "set(VORLANE_DESKTOP_SOURCE \"${CMAKE_SOURCE_DIR}/docs/vorlane.desktop\")
+  set(VORLANE_DESKTOP_STAGED \"${CMAKE_BINARY_DIR}/docs/vorlane.desktop\")
+  set(VORLANE_GAMES_DIR \"${VORLANE_INSTALL_GAMESDIR}\")
+  set(VORLANE_APPLICATIONS_DIR \"${CMAKE_INSTALL_DATAROOTDIR}/applications\")")
+install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/install_desktop_entry.cmake)
 # What software centres list of the game (AppStream).
 install(FILES ${CMAKE_SOURCE_DIR}/docs/org.example.vorlane.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 foreach(size IN LISTS VORLANE_ICON_SIZES)

@@ -175,11 +175,17 @@ for word in NO_COLOR VORLANE_COMPANION SDL_AUDIODRIVER VORLANE_FRAME_DUMP lobbyr
   [[ $page == *"$word"* ]] || fail "the manual page does not mention $word"
 done
 
-# The desktop entry is valid and starts the game of this package in its window.
+# The desktop entry is valid and starts the game of this package in its window, named by its
+# path: a desktop starts the entry with the user's PATH, and root's has no games directory in it.
+# An install elsewhere names the game where that install put it.
 desktop="$root/usr/share/applications/vorlane.desktop"
 out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
 [ -z "$out" ] || fail "desktop-file-validate says: $out"
-grep -qx 'Exec=vorlane --window' "$desktop" || fail "the entry does not start 'vorlane --window'"
+for entry in "$desktop:/usr/games/vorlane --window" \
+  "$stage/usr/local/share/applications/vorlane.desktop:/usr/local/games/vorlane --window"; do
+  starts=$(sed -n 's/^Exec=//p' "${entry%%:*}")
+  [ "$starts" = "${entry#*:}" ] || fail "${entry%%:*} starts '$starts', not '${entry#*:}'"
+done
 icon=$(sed -n 's/^Icon=//p' "$desktop")
 
 # The AppStream entry: valid to the letter, for the desktop entry of the package, with the
