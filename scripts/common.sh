@@ -85,32 +85,47 @@ vorlane_build() {
 
 # Builds the game alone, with no tests configured (they need packages that playing does not),
 # on one line: "Building VORLANE…", with the build's own progress on a terminal, and nothing
-# at all when the game is up to date.
+# at all when the game is up to date. On a terminal the line is rewritten in place and taken
+# away once the game is built, so the terminal the game gives back is as it was before it.
 vorlane_build_game() {
   local line="Building VORLANE…"
   cd "$vorlane_root" || exit 1
   if [ -f build/build.ninja ] && [[ $(cmake --build build --target vorlane -- -n 2>/dev/null) == *"no work to do"* ]]; then
     return 0
   fi
+  local log
+  log=$(mktemp)
   if [ -t 1 ]; then
-    # Ninja rewrites its status line in place; it starts with ours.
-    printf '%s' "$line"
+    local - columns
+    set -o pipefail
+    columns=$(tput cols 2>/dev/null || echo 80)
+    printf '%s' "${line:0:columns-1}"
     vorlane_configure OFF
-    NINJA_STATUS="$line [%f/%t] " cmake --build build -j "$(nproc)" --target vorlane ||
-      { echo "error: the build failed" >&2; exit 1; }
+    # Ninja's status of each step ([done/total] what), the rest kept for a failure to show.
+    if ! NINJA_STATUS="[%f/%t] " cmake --build build -j "$(nproc)" --target vorlane 2>&1 | tee "$log" |
+      while IFS= read -r step; do
+        [[ $step =~ ^\[[0-9]+/[0-9]+\]\  ]] || continue
+        step="$line $step"
+        printf '\r\033[K%s' "${step:0:columns-1}"
+      done; then
+      printf '\r\033[K'
+      cat "$log" >&2
+      rm -f "$log"
+      echo "error: the build failed" >&2
+      exit 1
+    fi
+    printf '\r\033[K'
   else
     echo "$line"
     vorlane_configure OFF
-    local log
-    log=$(mktemp)
     if ! cmake --build build -j "$(nproc)" --target vorlane >"$log" 2>&1; then
       cat "$log" >&2
       rm -f "$log"
       echo "error: the build failed" >&2
       exit 1
     fi
-    rm -f "$log"
   fi
+  rm -f "$log"
 }
 
 # Succeeds when the npm packages of the browser tests are missing and there is no npm to
