@@ -5,23 +5,27 @@ include(GNUInstallDirs)
 set(VORLANE_INSTALL_GAMESDIR "games" CACHE STRING "Directory of the game executable, relative to the prefix")
 set(VORLANE_MAINTAINER "VORLANE developers <vorlane@example.org>" CACHE STRING "Maintainer of the Debian package")
 
-# The icon is the game's own king of hearts, drawn by the game's code at build time.
+# The icon is the game's own king of hearts, drawn by the game's code at build time, for the
+# desktop entry that starts the window (and the page's icons): a build without a front-end that
+# draws glyphs installs neither (the terminal alone installs the game, its manual page and docs).
 set(VORLANE_ICON_SIZES 64 128 256)
-find_package(PNG REQUIRED)
-add_executable(vorlane_icongen ${CMAKE_SOURCE_DIR}/tools/icon_generator.cpp)
-target_link_libraries(vorlane_icongen PRIVATE vorlane_display vorlane_options PNG::PNG)
-set(VORLANE_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 set(VORLANE_ICONS "")
-foreach(size IN LISTS VORLANE_ICON_SIZES)
-  list(APPEND VORLANE_ICONS ${VORLANE_ICON_DIR}/vorlane-${size}.png)
-endforeach()
-add_custom_command(
-  OUTPUT ${VORLANE_ICONS}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${VORLANE_ICON_DIR}
-  COMMAND vorlane_icongen ${VORLANE_ICON_DIR} ${VORLANE_ICON_SIZES}
-  DEPENDS vorlane_icongen
-  COMMENT "Drawing the icon"
-  VERBATIM)
+if(VORLANE_GLYPHS)
+  find_package(PNG REQUIRED)
+  add_executable(vorlane_icongen ${CMAKE_SOURCE_DIR}/tools/icon_generator.cpp)
+  target_link_libraries(vorlane_icongen PRIVATE vorlane_display vorlane_options PNG::PNG)
+  set(VORLANE_ICON_DIR ${CMAKE_BINARY_DIR}/icons)
+  foreach(size IN LISTS VORLANE_ICON_SIZES)
+    list(APPEND VORLANE_ICONS ${VORLANE_ICON_DIR}/vorlane-${size}.png)
+  endforeach()
+  add_custom_command(
+    OUTPUT ${VORLANE_ICONS}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${VORLANE_ICON_DIR}
+    COMMAND vorlane_icongen ${VORLANE_ICON_DIR} ${VORLANE_ICON_SIZES}
+    DEPENDS vorlane_icongen
+    COMMENT "Drawing the icon"
+    VERBATIM)
+endif()
 
 # Debian ships manual pages compressed, without a time stamp in the gzip header.
 set(VORLANE_MAN_PAGE ${CMAKE_BINARY_DIR}/docs/vorlane.6.gz)
@@ -57,19 +61,21 @@ endif()
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
 install(FILES ${VORLANE_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${VORLANE_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-# The desktop entry, its Exec line naming the game by the path it is installed at.
-install(CODE "set(VORLANE_DESKTOP_SOURCE \"${CMAKE_SOURCE_DIR}/docs/vorlane.desktop\")
-  set(VORLANE_DESKTOP_STAGED \"${CMAKE_BINARY_DIR}/docs/vorlane.desktop\")
-  set(VORLANE_GAMES_DIR \"${VORLANE_INSTALL_GAMESDIR}\")
-  set(VORLANE_APPLICATIONS_DIR \"${CMAKE_INSTALL_DATAROOTDIR}/applications\")")
-install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/install_desktop_entry.cmake)
-# What software centres list of the game (AppStream).
-install(FILES ${CMAKE_SOURCE_DIR}/docs/org.example.vorlane.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
-foreach(size IN LISTS VORLANE_ICON_SIZES)
-  install(FILES ${VORLANE_ICON_DIR}/vorlane-${size}.png
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps
-    RENAME vorlane.png)
-endforeach()
+if(VORLANE_WINDOW)
+  # The desktop entry, its Exec line naming the game by the path it is installed at.
+  install(CODE "set(VORLANE_DESKTOP_SOURCE \"${CMAKE_SOURCE_DIR}/docs/vorlane.desktop\")
+    set(VORLANE_DESKTOP_STAGED \"${CMAKE_BINARY_DIR}/docs/vorlane.desktop\")
+    set(VORLANE_GAMES_DIR \"${VORLANE_INSTALL_GAMESDIR}\")
+    set(VORLANE_APPLICATIONS_DIR \"${CMAKE_INSTALL_DATAROOTDIR}/applications\")")
+  install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/install_desktop_entry.cmake)
+  # What software centres list of the game (AppStream).
+  install(FILES ${CMAKE_SOURCE_DIR}/docs/org.example.vorlane.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+  foreach(size IN LISTS VORLANE_ICON_SIZES)
+    install(FILES ${VORLANE_ICON_DIR}/vorlane-${size}.png
+      DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps
+      RENAME vorlane.png)
+  endforeach()
+endif()
 
 # The Debian package: cpack -G DEB in the build directory.
 set(CPACK_GENERATOR DEB)

@@ -1,5 +1,7 @@
-// The IBM PC fonts, rasterised at build time from the outline fonts of the fonts-pc
-// package. Each glyph row is a bit pattern with the leftmost pixel in the highest bit.
+// The IBM PC fonts, rasterised by tools/font_generator.cpp from the outline fonts of the
+// fonts-pc package. Each glyph row is a bit pattern with the leftmost pixel in the highest bit.
+// The 8x8 table, which graphics-mode text needs in every build, is kept in the tree
+// (cga_font.cpp); the VGA tables are made at build time where a front-end draws glyphs.
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,14 @@
 # Shared by scripts/play and scripts/test: Debian packages, configure and build.
 # Sourced, not run.
 
-# What building and playing need.
-VORLANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev libx11-dev
-  libfreetype-dev libpng-dev fonts-pc)
+# What building the game and playing it in the terminal need (the speaker sounds through SDL,
+# loaded when it first sounds): all a build with -DVORLANE_WINDOW=OFF asks for.
+VORLANE_TERMINAL_PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev libsdl2-dev)
+# What the window and the page need besides: X11 for the window's display, FreeType and fonts-pc
+# for the VGA glyphs rasterised at build time, libpng for the icon of the desktop entry.
+VORLANE_GLYPH_PACKAGES=(libx11-dev libfreetype-dev libpng-dev fonts-pc)
+# What building and playing need: every front-end.
+VORLANE_BUILD_PACKAGES=("${VORLANE_TERMINAL_PACKAGES[@]}" "${VORLANE_GLYPH_PACKAGES[@]}")
 # What the tests need besides: GoogleTest, and libvterm (the terminal emulator the terminal's
 # updates are replayed into) to build them; tmux and more terminal descriptions (xterm-direct)
 # for the terminal, a headless X display, a window manager and key presses for the window,

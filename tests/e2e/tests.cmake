@@ -11,5 +11,8 @@ if(VORLANE_TERMINAL AND VORLANE_WINDOW)
   include(${CMAKE_CURRENT_LIST_DIR}/package.cmake OPTIONAL)
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/robust.cmake)
-# The web page, built with emscripten by the test itself (skipped where it is not installed).
-include(${CMAKE_CURRENT_LIST_DIR}/web.cmake OPTIONAL)
+# The web page, built with emscripten by the test itself (skipped where it is not installed), and
+# compared with the frames of the pixel renderer (built where a front-end draws glyphs).
+if(VORLANE_GLYPHS)
+  include(${CMAKE_CURRENT_LIST_DIR}/web.cmake OPTIONAL)
+endif()
