@@ -379,6 +379,16 @@ class SetIdCopies:
             shutil.copy(binary, copy)
             os.chown(copy, 0, self.group)
             os.chmod(copy, mode)
+        # A sanitized program cannot end cleanly as a set-ID process: LeakSanitizer stops its
+        # threads through ptrace at exit, which such a process forbids, and reads its options
+        # from /proc/self/environ, which such a process may not read. There the set-group-ID
+        # copy ends with LeakSanitizer's fatal error (status 1, its lines "==PID==...") once the
+        # terminal is given back; what it wrote and started is checked all the same.
+        self.set_gid_status = 0
+        if sanitized(binary):
+            print("sanitized build: the set-group-ID copy ends with LeakSanitizer's fatal error, which "
+                  "cannot stop the threads of a set-ID process")
+            self.set_gid_status = 1
         self.companion = os.path.join(self.work, "companion")
         with open(self.companion, "w") as f:
             f.write("#!/bin/sh\ntouch \"$MARK\"\n")
@@ -388,6 +398,16 @@ class SetIdCopies:
         """The variables of the aids and the companion, naming files in `folder`."""
         return {"VORLANE_KEY_WAITS": os.path.join(folder, "waits"), "VORLANE_FRAME_DUMP": os.path.join(folder, "frame"),
                 "VORLANE_COMPANION": self.companion, "MARK": os.path.join(self.anybody, mark)}
+
+    def status(self, copy, usual):
+        """The status `copy` ends with where it would end with `usual`."""
+        return self.set_gid_status if copy == self.set_gid and self.set_gid_status else usual
+
+    def own_output(self, copy, output):
+        """What `copy` wrote itself, without LeakSanitizer's lines of a sanitized set-ID copy."""
+        if copy != self.set_gid or not self.set_gid_status:
+            return output
+        return "".join(line for line in output.splitlines(True) if not re.match(r"==\d+==", line))
 
     def written(self, folder):
         return sorted(os.listdir(folder))
@@ -409,7 +429,7 @@ def case_set_id(binary):
                         env=" ".join("%s='%s'" % item for item in env.items()))
             try:
                 to_board(pane, at_top_left=False)
-                quit_and_leave(pane)
+                quit_and_leave(pane, copies.status(copy, 0))
             finally:
                 pane.close()
             name = "the set-group-ID copy" if copy == copies.set_gid else "the plain copy"
@@ -512,9 +532,10 @@ def case_set_id_window(binary):
                     game.wait()
             name = "the set-group-ID copy" if copy == copies.set_gid else "the plain copy"
             written = copies.written(folder)
-            if game.returncode != 130 or output or bool(written) != honoured:
+            if game.returncode != copies.status(copy, 130) or copies.own_output(copy, output) or \
+                    bool(written) != honoured:
                 raise Failure("%s: status %d, output %r, wrote %r" % (name, game.returncode, output, written))
-            print("  %s's window run by nobody: status 130, wrote %r" % (name, written))
+            print("  %s's window run by nobody: status %d, wrote %r" % (name, game.returncode, written))
     finally:
         server.terminate()
         server.wait()

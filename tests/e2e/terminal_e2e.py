@@ -358,14 +358,14 @@ def case_padded(binary):
             pane.close()
 
 
-def quit_and_leave(pane):
+def quit_and_leave(pane, status=0):
     # Q ends the game; N at the play-again question leaves the program, which must leave
-    # the terminal as it found it. Returns the screen at the question.
+    # the terminal as it found it, ending with `status`. Returns the screen at the question.
     pane.keys("q")
     screen = pane.wait_for("PLAY AGAIN? Y=Yes N=No")
     expect("YOU WIN!!" in screen or "YOU LOSE!" in screen, "no verdict", pane)
     pane.keys("n")
-    pane.check_restored(0)
+    pane.check_restored(status)
     return screen
 
 
