@@ -1,7 +1,7 @@
 // The game in words, for a player who cannot see the screen: the program's sentences in the
 // page's live regions (what happens politely, what interrupts at once), the current screen's
 // text kept to be read again, and the page's own way to ask for the whole board: the
-// "Describe the board" control and the D key, which the game never receives.
+// "Describe the board" control and the D key (or ?), which the game never receives.
 /* global Module */
 'use strict';
 
@@ -50,10 +50,10 @@ vorlanePage.words = (() => {
     vorlanePage.input.wake();
   }
 
-  // The page's own key: D asks for the board and never reaches the game. After the program
-  // has ended it is a key like any other (it starts a new one).
+  // The page's own keys: D, or ? as in the line-by-line front-end, asks for the board and never
+  // reaches the game. After the program has ended it is a key like any other (it starts a new one).
   function takesKey(event) {
-    if ((event.key !== 'd' && event.key !== 'D') || probe.state !== 'running') return false;
+    if (!['d', 'D', '?'].includes(event.key) || probe.state !== 'running') return false;
     describe();
     return true;
   }

@@ -338,21 +338,24 @@ async function caseDescribe(kit, chromium, site, options) {
     await player.load();
     let screen = await player.untilWaiting();
     const descriptions = () => player.probe('descriptions');
-    // At the title D is the page's: the title stays, and the screen's words are said again.
-    await page.keyboard.press('d');
-    await page.waitForFunction(() => window.vorlane.descriptions === 1);
-    screen = await player.untilWaiting();
-    kit.check(screen.mode === 'graphics', 'D left the title: the game received it');
-    let heard = await listener.hear();
-    kit.check(heard.messages.lines.at(-1) === 'VORLANE. Press any key to continue.', `D at the title said ` +
-      `'${heard.messages.lines.at(-1)}'`);
+    // At the title D and ? are the page's: the title stays, and the screen's words are said again.
+    let heard;
+    for (const [i, key] of ['d', '?'].entries()) {
+      await page.keyboard.press(key);
+      await page.waitForFunction((n) => window.vorlane.descriptions === n, i + 1);
+      screen = await player.untilWaiting();
+      kit.check(screen.mode === 'graphics', `${key} left the title: the game received it`);
+      heard = await listener.hear();
+      kit.check(heard.messages.lines.at(-1) === 'VORLANE. Press any key to continue.', `${key} at the title said ` +
+        `'${heard.messages.lines.at(-1)}'`);
+    }
     screen = await player.press('Space');
     screen = await player.press('n');
     screen = await player.press('n');
     kit.check(screen.has('48 cards left'), 'no board');
     // The control answers with the board as the screen shows it.
     await page.click('#describe');
-    await page.waitForFunction(() => window.vorlane.descriptions === 2);
+    await page.waitForFunction(() => window.vorlane.descriptions === 3);
     heard = await listener.hear();
     const shown = kit.columns(screen);
     const said = heard.messages.lines.at(-1);
