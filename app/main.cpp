@@ -58,6 +58,15 @@ std::string help() {
          "  --scale N   open at N times the picture's size (1 to 10); without it the\n"
          "              window takes the largest whole scale that fills most of the\n"
          "              display, or fills the display with a sharp scale\n\n"
+         "Keys of the game:\n"
+         "  Left, Right  move the pointer between the columns\n"
+         "  Down         remove the bottom card under the pointer\n"
+         "  Up           move the bottom card under the pointer into an empty column\n"
+         "  Enter        deal the next row\n"
+         "  Q            quit the game (it is judged as at the end of the deck)\n"
+         "  Y, N         answer the questions; any key ends the title, turns a page\n"
+         "  ?            with --lines: the board in words (the game never gets it)\n"
+         "  Ctrl-C       leave at once\n\n"
          "Options may be abbreviated where that is unambiguous; -- ends them.\n";
 }
 

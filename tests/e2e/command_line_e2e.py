@@ -16,7 +16,8 @@ NO_DISPLAY = "no display to open a window on"
 
 # (arguments, exit status, standard output, standard error). An output is a regular expression
 # that must match the whole of it; None means it must be empty.
-HELP = r"usage: vorlane .*--scale N.*-h, --help.*"
+HELP = (r"usage: vorlane \[--terminal \| --lines \| --window \[--narrow\] .*--scale N.*\n  --lines  .*-h, --help.*"
+        r"Keys of the game:\n  Left, Right .*\n  \?  .*--lines.*")
 CASES = [
     # Help and version, by every name they have.
     (["--help"], 0, HELP, None),
@@ -51,6 +52,11 @@ CASES = [
     # Unambiguous abbreviations, and --scale=N.
     (["--w", "--n", "--asp", "--sc=2", "--m"], 1, None, r"vorlane: " + NO_DISPLAY + r".*\n"),
     (["--window", "--terminal", "--", ], 1, None, r"vorlane: " + NO_TERMINAL + r".*\n"),
+    # Line by line needs no terminal: its words go to a file or a pipe, and an input that ends
+    # at once ends the game as a hang-up does.
+    (["--lines"], 129, r"VORLANE\. Press any key to continue\.\n", None),
+    (["--li", "--mono"], 129, r"VORLANE\. Press any key to continue\.\n", None),
+    (["--lines", "--narrow"], 2, None, r"vorlane: --narrow applies to the window only.*\n.*\n"),
 ]
 
 
