@@ -1,13 +1,16 @@
 #include "platform/terminal_signals.hpp"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -184,6 +187,25 @@ int TerminalSignals::wakeFd() const { return gWakeRead; }
 void TerminalSignals::drainWake() {
   char buffer[64];
   while (read(gWakeRead, buffer, sizeof buffer) > 0) {
+  }
+}
+
+void TerminalSignals::sleepWaking(double ms, const std::function<void()>& service) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline =
+      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
+  for (;;) {
+    service();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) break;
+    pollfd wake{gWakeRead, POLLIN, 0};
+    if (::poll(&wake, 1, static_cast<int>(left)) > 0) drainWake();
+  }
+  // Whatever is left of the last millisecond.
+  const auto rest = deadline - Clock::now();
+  if (rest > Clock::duration::zero()) {
+    timespec ts{0, static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(rest).count())};
+    nanosleep(&ts, nullptr);
   }
 }
 

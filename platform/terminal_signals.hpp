@@ -8,6 +8,7 @@
 // console does.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace vorlane::terminal {
@@ -37,6 +38,10 @@ class TerminalSignals {
   // A descriptor that turns readable when a signal came, for poll().
   int wakeFd() const;
   void drainWake();
+
+  // Lets `ms` milliseconds pass asleep, woken by every signal: `service` acts on what the
+  // signals asked before the sleep and after each wake (it may end the program by throwing).
+  void sleepWaking(double ms, const std::function<void()>& service);
 
   // Stops the process as Ctrl-Z would have without us, until it is continued.
   void stopProcess();

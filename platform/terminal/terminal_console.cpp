@@ -177,22 +177,7 @@ void TerminalConsole::waitForReadable(int ms) {
 }
 
 void TerminalConsole::sleepFor(double ms) {
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(ms));
-  for (;;) {
-    serviceSignals();
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) break;
-    pollfd wake{signals_->wakeFd(), POLLIN, 0};
-    if (::poll(&wake, 1, static_cast<int>(left)) > 0) signals_->drainWake();
-  }
-  // Whatever is left of the last millisecond.
-  const auto rest = deadline - Clock::now();
-  if (rest > Clock::duration::zero()) {
-    timespec ts{0, static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(rest).count())};
-    nanosleep(&ts, nullptr);
-  }
+  signals_->sleepWaking(ms, [this] { serviceSignals(); });
 }
 
 void TerminalConsole::holdWhileTooSmall() {
