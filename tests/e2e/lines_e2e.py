@@ -112,11 +112,24 @@ class Game:
         raise Failure(f"no {what} within {DEADLINE} s; last lines {self.lines[-5:]}")
 
     def send(self, key):
+        self.write(key.encode() + b"\n" if self.mode == "pipe" else TYPED.get(key, key.encode()))
+
+    def write(self, data):
+        """All of it, as the program takes it; its output is read meanwhile, so that neither side
+        waits for the other for ever."""
         if self.mode == "pipe":
-            self.process.stdin.write(key.encode() + b"\n")
+            self.process.stdin.write(data)
             self.process.stdin.flush()
-        else:
-            os.write(self.master, TYPED.get(key, key.encode()))
+            return
+        deadline = time.monotonic() + DEADLINE
+        while data:
+            if time.monotonic() > deadline:
+                raise Failure(f"the program took no more keys; {len(data)} bytes left")
+            try:
+                data = data[os.write(self.master, data):]
+            except BlockingIOError:
+                self.read()
+                select.select([self.out], [self.master], [], 0.05)
 
     def end(self):
         """The exit status, once the program has ended."""
@@ -301,14 +314,6 @@ def expect_status(game, status, what):
         raise Failure(f"{what}: the terminal's modes were not given back")
 
 
-def write(game, data):
-    if game.mode == "pty":
-        os.write(game.master, data)
-    else:
-        game.process.stdin.write(data)
-        game.process.stdin.flush()
-
-
 def quit_and_leave(game):
     """Q until the game takes it (a flush may drop a key typed ahead), then N: status 0."""
     deadline = time.monotonic() + DEADLINE
@@ -328,7 +333,7 @@ def case_flood(binary, truth):
     game = Game(binary, "pipe")
     to_board(game)
     heard = len(game.lines)
-    write(game, b"Left\n" * 500 + b"q\nn\n")
+    game.write(b"Left\n" * 500 + b"q\nn\n")
     expect_status(game, 0, "a flood of keys through a pipe")
     steps = [int(m.group(1)) for line in game.lines[heard:] if (m := re.fullmatch(r"Column (\d): .*", line))]
     wanted = [(-n - 1) % 4 + 1 for n in range(500)]  # from column 1, a step left each, round to column 4
@@ -336,7 +341,7 @@ def case_flood(binary, truth):
         raise Failure(f"{len(steps)} steps heard for 500 keys through a pipe: {steps[:12]}...")
     game = Game(binary, "pty")
     to_board(game)
-    write(game, b"\x1b[D" * 30000)
+    game.write(b"\x1b[D" * 30000)
     quit_and_leave(game)
 
 
@@ -349,7 +354,7 @@ def case_invalid_bytes(binary, truth):
         junk = (b"\xe9\xff\xc3\x1b[999~\x1b[<0;1;1M\x00\x1b]0;x\x07\x1b[C" if mode == "pty"
                 else b"\xe9\xff\nLefty\n\x1b[D\n??\n\x00\n" + b"x" * 100000 + b"\nRight\n")
         waits, heard = game.waits(), len(game.lines)
-        write(game, junk)
+        game.write(junk)
         game.until(lambda: game.waits() > waits, "the wait after the bytes")
         pointer = [line for line in game.lines[heard:] if re.fullmatch(r"Column \d: .*", line)]
         if game.waits() != waits + 1 or len(pointer) != 1 or not pointer[0].startswith("Column 2: "):
