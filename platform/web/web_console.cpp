@@ -81,7 +81,10 @@ void WebConsole::presentIfChanged() {
   presentedOnce_ = true;
 }
 
-void WebConsole::waitForInput(int timeoutMs) { pageWaitForInput(timeoutMs); }
+void WebConsole::waitForInput(int timeoutMs) {
+  pageWaitForInput(timeoutMs);
+  waitedSinceWords_ = true;
+}
 
 void WebConsole::sleepFor(double ms) {
   if (ms > 0) pageSleep(static_cast<int>(ms));
@@ -95,10 +98,12 @@ bool WebConsole::soundTone(int hz, float ticks) {
 
 void WebConsole::keyRead(const std::string& key) {
   (void)key;
-  pageKeyRead();
+  if (waitedSinceWords_) pageKeyRead();
+  waitedSinceWords_ = false;
 }
 
 void WebConsole::showWords(std::string_view words, Telling how) {
+  waitedSinceWords_ = false;
   pageTell(words.data(), static_cast<int>(words.size()), static_cast<int>(how));
 }
 

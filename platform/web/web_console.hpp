@@ -40,8 +40,9 @@ class WebConsole : public Console {
   void waitForInput(int timeoutMs) override;
   void sleepFor(double ms) override;
   bool soundTone(int hz, float ticks) override;
-  // The words go to the page's live regions; each key the program reads starts the page's
-  // messages afresh, so they hold what the player's last key brought.
+  // The words go to the page's live regions. A key the program reads after it has waited for
+  // input starts the page's messages afresh, so they hold what the player's last key brought;
+  // a key typed ahead and read (or dropped) before any wait keeps the words just told.
   void keyRead(const std::string& key) override;
   void showWords(std::string_view words, Telling how) override;
   void finishSound() override;
@@ -51,6 +52,7 @@ class WebConsole : public Console {
   frame::Frame frame_;
   std::uint64_t presentedChange_ = 0;
   bool presentedOnce_ = false;
+  bool waitedSinceWords_ = false;
 };
 
 }  // namespace vorlane

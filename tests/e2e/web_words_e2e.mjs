@@ -219,13 +219,22 @@ async function caseWords(kit, chromium, site, options) {
     heard = await blind.press('n');
     blind.check(heard.game.description === 'Do you need instructions? Y=Yes N=No', 'no instructions question in words');
     // Each instruction page is its words, to be read again: the screen's text in reading order.
-    heard = await blind.press('y');
+    // Y comes with a key typed ahead, which the first page drops unread: its words stay.
+    const waits = await player.probe('keyWaits');
+    await player.page.evaluate(() => {
+      for (const key of ['y', 'x']) {
+        document.activeElement.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true }));
+      }
+    });
+    await player.untilWaiting(waits);
+    heard = await blind.listen();
     for (let pages = 0; blind.cols[0].length === 0; ++pages) {
       blind.check(pages < 4, 'more than four instruction pages');
       const screen = await player.screen();
       const shown = screen.text.replace(/[^\x20-\x7e]/g, ' ').replace(/\s+/g, ' ').trim();
       blind.check(heard.game.description === shown && heard.messages.lines.includes(shown),
-        `page ${pages + 1} is told as '${heard.game.description}', the screen shows '${shown}'`);
+        `page ${pages + 1}: the game is described by '${heard.game.description}', the messages hold ` +
+        `${JSON.stringify(heard.messages.lines)}, the screen shows '${shown}'`);
       heard = await blind.press('Space');
     }
     for (const [i, game] of games.entries()) {
