@@ -202,7 +202,7 @@ def main():
     parser.add_argument("--seconds", type=int, default=60, help="the longest the load may run for one front-end")
     parser.add_argument("--front-ends", default="terminal,window,page")
     parser.add_argument("--loads", default="idle,loaded")
-    args = parser.parse_args()
+    args = parser.parse_intermixed_args()
     recordings = [pathlib.Path(r) for r in args.recordings] or [REPLAYS / "win_sound_on.txt"]
     loads = args.loads.split(",")
     if "loaded" in loads and shutil.which("stress-ng") is None:
