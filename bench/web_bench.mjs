@@ -2,9 +2,10 @@
 // Figures of the web page in headless chromium (software compositing, as a laptop without GPU
 // acceleration runs it), each beside an empty page measured the same way; nothing is asserted.
 // - CPU of every process of the browser (the browser, its renderers, the GPU and utility
-//   processes: utime + stime from /proc) over 20 s, for an empty page, the page waiting at a
-//   question with its blinking cursor (and with it steady, as under reduced motion), and the
-//   page at the board.
+//   processes: utime + stime from /proc) over 20 s, for an empty page (and the same with one
+//   element of the cursor's size blinking at its rate: the least a blink costs), the page
+//   waiting at a question with its blinking cursor (and with it steady, as under reduced
+//   motion), and the page at the board.
 // - The first frame of the title on a slow link (400 kbit/s, 400 ms latency, chromium's own
 //   throttling), cold (nothing kept) and warm (the visit after), from a server that hands out
 //   the gzip copies and from one that does not, beside an empty page's load on that link.
@@ -20,6 +21,7 @@ const kFlags = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-
   '--disable-component-update', '--disable-sync'];
 const kSlowLink = { offline: false, latency: 400, downloadThroughput: 400000 / 8, uploadThroughput: 400000 / 8 };
 const kTicks = 100;  // USER_HZ of /proc/PID/stat
+const kBlinkMs = 229;  // each phase of the text cursor's blink
 
 // utime + stime of every process under this one (the browser Playwright started, and all of
 // its children), in seconds; this process itself (which serves the site) is left out.
@@ -75,6 +77,14 @@ async function main() {
   const { chromium } = await import('playwright-core');
   const empty = fs.mkdtempSync(path.join(os.tmpdir(), 'vorlane-bench-empty-'));
   fs.writeFileSync(path.join(empty, 'index.html'), '<!doctype html><title>empty</title><p>An empty page.</p>\n');
+  // The least a blink can cost: the empty page with one element of the cursor's size shown and
+  // hidden at the cursor's rate, and nothing else.
+  fs.writeFileSync(path.join(empty, 'blink.html'), '<!doctype html><title>blink</title><p>An empty page.</p>' +
+    '<div id="c"></div><script src="blink.js"></script>\n');
+  fs.writeFileSync(path.join(empty, 'blink.js'), 'const c = document.getElementById("c");\n' +
+    'Object.assign(c.style, { position: "absolute", left: "100px", top: "100px", width: "9px", height: "2px", ' +
+    'background: "#aaa" });\nlet on = true;\nsetInterval(() => {\n  on = !on;\n  c.style.opacity = on ? "1" : "0";\n' +
+    `}, ${kBlinkMs});\n`);
   const servers = [];
   const serving = async (dir, options) => {
     const served = await serve(dir, options);
@@ -92,6 +102,9 @@ async function main() {
     await page.goto(emptySite);
     await page.waitForTimeout(2000);
     const floor = await cpuOver(seconds);
+    await page.goto(`${emptySite}blink.html`);
+    await page.waitForTimeout(2000);
+    const blinkFloor = await cpuOver(seconds);
     await browser.close();
 
     browser = await launch();
@@ -148,6 +161,8 @@ async function main() {
     const pct = (value) => `${value.toFixed(2)} %`;
     console.log(`CPU of all the browser's processes over ${seconds} s (headless, software compositing):`);
     console.log(`  an empty page        ${pct(floor)} of a core`);
+    console.log(`  the empty page with a cursor-sized element blinking at ${kBlinkMs} ms: ${pct(blinkFloor)}: ` +
+      `the empty page + ${pct(blinkFloor - floor)}`);
     console.log(`  waiting at a question ${pct(question)}: the empty page + ${pct(question - floor)} ` +
       `(${(question / floor).toFixed(2)} x the empty page)`);
     console.log(`  the question, cursor steady ${pct(steady)}: the empty page + ${pct(steady - floor)}`);

@@ -199,8 +199,10 @@ vorlanePage.loading = (() => {
         if (kept === kBuild) probe.offline = 'kept';
         else if (kept) vorlanePage.controls.offerUpdate();
       });
-      workers.register('service_worker.js', { updateViaCache: 'none' }).then(() => {
+      workers.register('service_worker.js', { updateViaCache: 'none' }).then((registration) => {
         if (probe.offline === 'not asked') probe.offline = 'asked';
+        // A new build is looked for at each visit, not only when the browser gets round to it.
+        registration.update().catch(() => {});
       }, () => {
         probe.offline = 'refused';
       });

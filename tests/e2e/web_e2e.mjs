@@ -860,10 +860,11 @@ async function visit(player) {
   return player.probe('build');
 }
 
-// Whole builds only, one at a time. The wasm cut short while the worker keeps the site (an
-// upload under way): nothing is kept, and once the server is whole again the next visit plays
-// and keeps the whole build. Then a new build deployed: the visit after plays it (the one
-// under way is offered it), and the caches hold only its files. Then parts of two builds
+// Whole builds only, one at a time, from a server whose files the browser may keep a day. The
+// wasm cut short while the worker keeps the site (an upload under way): nothing is kept, and
+// once the server is whole again the next visit plays and keeps the whole build. Then a new
+// build deployed: the visit after plays it (the one under way is offered it), and the caches
+// hold only its files; and new builds deployed broken, then mended. Then parts of two builds
 // together: never run, one sentence.
 async function caseBuilds(chromium, site, options) {
   let release = null;
@@ -910,8 +911,40 @@ async function caseBuilds(chromium, site, options) {
       builds.push(await visit(player));
       check(builds[1] === next.build, `the visits after the new build played ${builds.join(', ')}`);
       await keptWhole(page, next);
+
+      // Updates that arrive broken: the next build with a file missing, cut short or of the
+      // build before. That visit plays or says in one sentence what is wrong; once the server
+      // is whole, that visit or the next plays the new build and the caches hold only it.
+      const faults = [
+        { name: 'page.css missing', file: 'page.css', spoil: (file) => fs.rmSync(file) },
+        { name: 'vorlane.wasm cut short', file: 'vorlane.wasm',
+          spoil: (file) => fs.writeFileSync(file, fs.readFileSync(file).subarray(0, 50000)) },
+        { name: 'vorlane.js of the build before', file: 'vorlane.js', spoil: (file, before) => fs.writeFileSync(file, before) },
+      ];
+      for (const [i, fault] of faults.entries()) {
+        const file = path.join(dir, fault.file);
+        const before = fs.readFileSync(file);
+        const list = restamp(dir, `feedc0de0000010${i}`);
+        const good = fs.readFileSync(file);
+        fault.spoil(file, before);
+        regzip(dir);
+        await page.goto(url);
+        await page.waitForFunction(() => window.vorlane.firstFrameMs !== null || window.vorlane.state === 'failed', null,
+          { timeout: 30000 });
+        const failure = await player.probe('failure');
+        check(!failure || failure.split(/[.!?](\s|$)/).filter((part) => part && part.trim()).length === 1,
+          `${fault.name}: the page says '${failure}'`);
+        fs.writeFileSync(file, good);
+        regzip(dir);
+        const played = [await visit(player)];
+        if (played[0] !== list.build) played.push(await visit(player));
+        check(played.at(-1) === list.build, `${fault.name}: once the server was whole the visits played ${played.join(', ')}`);
+        await keptWhole(page, list);
+        console.log(`  ${fault.name}: that visit ${failure ? `said '${failure}'` : 'played'}; once the server was whole ` +
+          `the new build played at visit ${played.length}`);
+      }
     });
-  }, { hold });
+  }, { hold, headers: { 'Cache-Control': 'max-age=86400' } });
 
   // Parts of two builds: the program's script or the program itself of a newer build.
   const sentence = /is of another build than this page/;
