@@ -91,8 +91,14 @@ std::string describeScreen(const GameState& state, bool pointerShown) {
     out += describeColumn(state, c);
   }
   if (pointerShown) out += " The pointer is over " + columnName(state.pointerColumn) + ".";
-  out += " " + std::to_string(cardsLeft(state)) + " cards left.";
-  if (!state.screenWords.empty()) out += " " + state.screenWords;
+  // Appended piece by piece: gcc 12 at -O3 takes " " + std::string for an overlapping copy.
+  out += ' ';
+  out += std::to_string(cardsLeft(state));
+  out += " cards left.";
+  if (!state.screenWords.empty()) {
+    out += ' ';
+    out += state.screenWords;
+  }
   return out;
 }
 
