@@ -150,6 +150,39 @@ TEST_F(LinesFromAPipe, EverySentenceIsOneLineOfPlainText) {
             "a  [2Jclear screen \n");
 }
 
+TEST_F(LinesFromAPipe, ALongScreenOrDescriptionIsASentenceALineAndAnEventStaysWhole) {
+  struct Case {
+    Telling how;
+    std::string words;
+    std::string printed;
+  };
+  const std::string board =
+      "Column 1, top to bottom: ace of spades, king of clubs. Column 2: empty. The pointer is over column 1. "
+      "44 cards left.";
+  const std::string page =
+      "REMOVE A BOTTOM CARD: Whenever any of the four cards have matching SUITS (e.g. hearts), you may "
+      "REMOVE the one of lower value. SHUFFLING... PLEASE WAIT";
+  const std::string deal =
+      "Dealt the king of clubs, ace of hearts, 2 of diamonds and 2 of clubs. 44 cards left. And a sentence "
+      "more to make it long.";
+  const Case cases[] = {
+      {Telling::kDescription, board,
+       "Column 1, top to bottom: ace of spades, king of clubs.\nColumn 2: empty.\nThe pointer is over column 1.\n"
+       "44 cards left.\n"},
+      {Telling::kScreen, page,
+       "REMOVE A BOTTOM CARD: Whenever any of the four cards have matching SUITS (e.g. hearts), you may "
+       "REMOVE the one of lower value.\nSHUFFLING... PLEASE WAIT\n"},
+      {Telling::kScreen, "VORLANE. Press any key to continue.", "VORLANE. Press any key to continue.\n"},
+      {Telling::kEvent, deal, deal + "\n"},
+      {Telling::kAlert, "TOO MANY CARDS... GAME OVER!", "TOO MANY CARDS... GAME OVER!\n"},
+  };
+  LinesConsole console = open();
+  for (const Case& c : cases) {
+    console.tell(c.words, c.how);
+    EXPECT_EQ(drain(output_[0]), c.printed) << c.words;
+  }
+}
+
 TEST_F(LinesFromAPipe, ASignalEndsAWaitWithItsStatus) {
   const int cases[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1};
   for (const int signal : cases) {
