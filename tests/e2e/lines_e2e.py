@@ -23,6 +23,9 @@ import tempfile
 import termios
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from terminal_e2e import sanitized  # noqa: E402
+
 DEADLINE = 60
 # The clocks of recorded games whose best play wins and loses (tests/replays/).
 WIN_CLOCK = "10:00:55"
@@ -396,7 +399,15 @@ def case_signals(binary, truth):
     game = Game(binary, "pty")
     to_board(game)
     game.process.send_signal(signal.SIGSEGV)
-    expect_status(game, -signal.SIGSEGV, "a fault")
+    if not sanitized(binary):
+        expect_status(game, -signal.SIGSEGV, "a fault")
+        return
+    # The fault is handed on to AddressSanitizer's handler, which reports it and ends the
+    # program itself (status 1), after the modes were given back.
+    print("sanitized build: the fault ends with the sanitizer's report")
+    status, stderr = game.end(), game.stderr()
+    if status == 0 or "AddressSanitizer: SEGV" not in stderr or not game.modes_as_before():
+        raise Failure(f"a fault under the sanitizer: status {status}, {stderr[:200]!r}")
 
 
 def main():
