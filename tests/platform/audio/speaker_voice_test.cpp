@@ -113,5 +113,22 @@ TEST(SpeakerVoice, TonesFollowEachOtherWithoutGapsAndALateToneStartsAtTheNextSam
   EXPECT_TRUE(voice.sounding());
 }
 
+TEST(SpeakerVoice, ACutDropsTheTonesNotYetSoundedAndTheNextStartsAtOnce) {
+  // Two tones queued, a little of the first rendered: the cut forgets the rest of both, the
+  // wave fades, and a tone queued after it starts with the next sample.
+  Voice voice(48000);
+  voice.queue(1000, 4800);
+  voice.queue(2000, 4800);
+  std::vector<float> out(480);
+  voice.render(out.data(), 480);
+  voice.cut();
+  EXPECT_FALSE(voice.sounding());
+  EXPECT_EQ(voice.queuedEnd(), 480);
+  std::vector<float> after(4800);
+  voice.render(after.data(), static_cast<int>(after.size()));
+  EXPECT_TRUE(voice.atRest()) << "the wave did not fade out after the cut";
+  EXPECT_EQ(voice.queue(500, 10), 4800 + 480 + 10);
+}
+
 }  // namespace
 }  // namespace vorlane::voice
