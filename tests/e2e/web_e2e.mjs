@@ -750,7 +750,7 @@ async function caseControls(chromium, site, options) {
 // Installable and offline: the manifest and its icons; after one visit the site plays with
 // the network off; a new build's worker replaces the old cache.
 async function caseOffline(chromium, site, options) {
-  await withSiteCopy(options.siteDir, () => {}, async (url, dir) => {
+  await withSiteCopy(options.siteDir, () => {}, async (url, dir, served) => {
     await withPage(chromium, url, options, async (player) => {
       const { page } = player;
       await player.load();
@@ -793,8 +793,11 @@ async function caseOffline(chromium, site, options) {
       await player.context.setOffline(false);
 
       await keptWhole(page, buildList(dir));
+      // What the first visit fetched, the worker took from the browser's HTTP cache.
+      const fetched = served.requests.filter((name) => name === 'vorlane.wasm').length;
+      check(fetched === 1, `vorlane.wasm was fetched ${fetched} times`);
     });
-  });
+  }, { headers: { 'Cache-Control': 'max-age=3600' } });
 }
 
 // The site as the next build would be: every file under another build's id, its list and
@@ -860,18 +863,19 @@ async function visit(player) {
   return player.probe('build');
 }
 
-// Whole builds only, one at a time, from a server whose files the browser may keep a day. The
-// wasm cut short while the worker keeps the site (an upload under way): nothing is kept, and
-// once the server is whole again the next visit plays and keeps the whole build. Then a new
-// build deployed: the visit after plays it (the one under way is offered it), and the caches
-// hold only its files; and new builds deployed broken, then mended. Then parts of two builds
-// together: never run, one sentence.
+// Whole builds only, one at a time. The wasm cut short while the worker keeps the site (an
+// upload under way): nothing is kept, and once the server is whole again the next visit plays
+// and keeps the whole build. Then a new build deployed, from a server whose files the browser
+// may keep a day: the visit after plays it (the one under way is offered it), and the caches
+// hold only its files; and new builds deployed broken, then mended. Then parts of two builds together: never run, one sentence.
 async function caseBuilds(chromium, site, options) {
   let release = null;
   let holding = false;
   const hold = (name) => (name === 'service_worker.js' && holding ? new Promise((resolve) => {
     release = resolve;
   }) : null);
+  // Nothing kept by the browser's HTTP cache while the upload is under way; a day from then on.
+  const caching = { 'Cache-Control': 'no-store' };
   await withSiteCopy(options.siteDir, () => {}, async (url, dir) => {
     const wasm = path.join(dir, 'vorlane.wasm');
     const whole = fs.readFileSync(wasm);
@@ -900,6 +904,7 @@ async function caseBuilds(chromium, site, options) {
       await keptWhole(page, first);
 
       // A new build deployed.
+      caching['Cache-Control'] = 'max-age=86400';
       const next = restamp(dir, 'feedc0de00000001');
       const builds = [await visit(player)];
       await keptWhole(page, next);
@@ -944,7 +949,7 @@ async function caseBuilds(chromium, site, options) {
           `the new build played at visit ${played.length}`);
       }
     });
-  }, { hold, headers: { 'Cache-Control': 'max-age=86400' } });
+  }, { hold, headers: caching });
 
   // Parts of two builds: the program's script or the program itself of a newer build.
   const sentence = /is of another build than this page/;
