@@ -6,10 +6,11 @@ player who knows the rules would) and plays whole games. At every wait for a key
 it believes must be the board the game holds: the same game, with the same clock and keys, is
 played again on the virtual console by vorlane_lines_truth, which prints the real board at
 each wait. Then the faults: a flood of keys, bytes that are no key, a closed input and every
-signal that ends a program, each ending as in the terminal, with its modes given back.
+signal that ends a program, each ending as in the terminal, with its modes given back; and a stop and continue
+from outside, after which the game takes its own modes back.
 
     lines_e2e.py VORLANE LINES_TRUTH CASE
-    cases: win_pipe, loss_pty, flood, invalid_bytes, closed_input, signals
+    cases: win_pipe, loss_pty, flood, invalid_bytes, closed_input, signals, continued
 """
 import fcntl
 import os
@@ -408,6 +409,25 @@ def case_signals(binary, truth):
     status, stderr = game.end(), game.stderr()
     if status == 0 or "AddressSanitizer: SEGV" not in stderr or not game.modes_as_before():
         raise Failure(f"a fault under the sanitizer: status {status}, {stderr[:200]!r}")
+
+
+def case_continued(binary, truth):
+    # Stopped and continued from outside, as a shell's job control does: the shell may have set
+    # the terminal's modes its own way meanwhile; the game takes its own back (no echo, a key at a
+    # time) and plays on, and gives the modes it found at the start back at its end.
+    game = Game(binary, "pty")
+    to_board(game)
+    game.process.send_signal(signal.SIGSTOP)
+    shells = termios.tcgetattr(game.slave)
+    shells[3] |= termios.ECHO | termios.ICANON
+    termios.tcsetattr(game.slave, termios.TCSANOW, shells)
+    game.process.send_signal(signal.SIGCONT)
+    game.until(lambda: termios.tcgetattr(game.slave)[3] & (termios.ECHO | termios.ICANON) == 0,
+               "the game's own modes after the continue")
+    heard = len(game.lines)
+    game.send("Right")
+    game.until(lambda: any(line.startswith("Column 2: ") for line in game.lines[heard:]), "a step right")
+    quit_and_leave(game)
 
 
 def main():
