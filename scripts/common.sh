@@ -136,14 +136,24 @@ vorlane_build_game() {
 # Succeeds when the npm packages of the browser tests are missing and there is no npm to
 # install them with, so that the Debian package npm is asked for with all the others.
 vorlane_node_packages_need_npm() {
-  [ ! -f "$vorlane_root/node_modules/playwright-core/package.json" ] && ! command -v npm >/dev/null
+  ! vorlane_node_packages_installed && ! command -v npm >/dev/null
+}
+
+# Whether node_modules/ holds every package of package.json at the version it pins (a
+# checkout made before a package was added, or pinned anew, needs npm ci again).
+vorlane_node_packages_installed() {
+  local name version installed
+  while read -r name version; do
+    installed=$(sed -n 's/^  "version": "\(.*\)",*$/\1/p' "$vorlane_root/node_modules/$name/package.json" 2>/dev/null)
+    [ "$installed" = "$version" ] || return 1
+  done < <(sed -n '/"devDependencies"/,/}/s/^ *"\([^"]*\)": "\([^"]*\)".*/\1 \2/p' "$vorlane_root/package.json")
 }
 
 # The npm packages of the browser tests (playwright-core, which drives the system's chromium
 # and downloads no browser), as package-lock.json pins them.
 vorlane_install_node_packages() {
   cd "$vorlane_root" || exit 1
-  [ -f node_modules/playwright-core/package.json ] && return 0
+  vorlane_node_packages_installed && return 0
   command -v npm >/dev/null || { echo "error: npm is needed to install the test packages" >&2; exit 1; }
   echo "Installing the npm packages of the browser tests"
   npm ci --no-audit --no-fund --loglevel=error || { echo "error: npm could not install the test packages" >&2; exit 1; }
