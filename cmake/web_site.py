@@ -8,16 +8,17 @@
 - build_list.json names every file the service worker keeps, with its size and SHA-256, so
   the worker keeps a build only when each file it fetched is whole and of this build;
 - service_worker.js, from its template, knows the build's id;
-- FILE.gz beside each file, for servers that hand out gzip copies to browsers that take them.
+- FILE.gz beside each file, for servers that hand out gzip copies to browsers that take them,
+  made with zopfli (its gzip is what any browser reads, a few per cent smaller than gzip -9's).
 
 Whatever else is in the folder (files of an earlier build) is removed.
 
-Usage: web_site.py SITE_DIR SERVICE_WORKER_TEMPLATE FILE...
+Usage: web_site.py SITE_DIR SERVICE_WORKER_TEMPLATE ZOPFLI FILE...
 """
-import gzip
 import hashlib
 import json
 import os
+import subprocess
 import sys
 
 SECTION_NAME = b"vorlane-build"
@@ -61,8 +62,16 @@ def write(path, data):
     os.replace(path + ".tmp", path)
 
 
+def gzip_copy(zopfli, path):
+    """PATH.gz from PATH: zopfli's gzip (no file name, time 0), written whole or not at all."""
+    compressed = subprocess.run([zopfli, "-c", path], stdout=subprocess.PIPE, check=True).stdout
+    if compressed[:2] != b"\x1f\x8b":
+        sys.exit("web_site.py: %s did not write gzip for %s" % (zopfli, path))
+    write(path + ".gz", compressed)
+
+
 def main():
-    site, template, files = sys.argv[1], sys.argv[2], sys.argv[3:]
+    site, template, zopfli, files = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
     sources = {os.path.basename(path): open(path, "rb").read() for path in files}
     worker_template = open(template, "rb").read()
     digest = hashlib.sha256()
@@ -83,7 +92,7 @@ def main():
 
     for name, data in list(written.items()):
         write(os.path.join(site, name), data)
-        write(os.path.join(site, name + ".gz"), gzip.compress(data, 9, mtime=0))
+        gzip_copy(zopfli, os.path.join(site, name))
     keep = set(written) | {name + ".gz" for name in written}
     for name in os.listdir(site):
         if name not in keep and os.path.isfile(os.path.join(site, name)):

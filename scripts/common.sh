@@ -22,8 +22,9 @@ VORLANE_TEST_PACKAGES+=(stress-ng)
 # The fuzz targets: clang and its libFuzzer runtime (scripts/fuzz, which CI runs).
 VORLANE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 VORLANE_TEST_PACKAGES+=("${VORLANE_FUZZ_PACKAGES[@]}")
-# The web page: emscripten builds it, and its tests drive chromium headless.
-VORLANE_WEB_PACKAGES=(emscripten)
+# The web page: emscripten builds it, zopfli makes its gzip copies, and its tests drive
+# chromium headless.
+VORLANE_WEB_PACKAGES=(emscripten zopfli)
 VORLANE_WEB_TEST_PACKAGES=(chromium)
 
 vorlane_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
