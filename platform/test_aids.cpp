@@ -21,17 +21,16 @@ bool isTimeOfDay(const std::string& text) {
   return text.substr(0, 2) <= "23" && text[3] <= '5' && text[6] <= '5';
 }
 
-// A variable that names a file to write: none for a set-user-ID or set-group-ID copy of the
-// program (a web page has no such copies).
-const char* aidVariable(const char* name) {
+}  // namespace
+
+// A web page has no set-id copies.
+const char* testAidVariable(const char* name) {
 #if defined(__EMSCRIPTEN__)
   return std::getenv(name);
 #else
   return secure_getenv(name);
 #endif
 }
-
-}  // namespace
 
 FixedClock::FixedClock(const char* value) {
   if (value == nullptr) return;
@@ -61,6 +60,10 @@ std::optional<std::string> FixedClock::next() {
 // file calls would bring the runtime's whole file system into the page: there the log is
 // never active.
 #if defined(__EMSCRIPTEN__)
+int openAidFile(const char*, std::string& problem) {
+  problem.clear();
+  return -1;
+}
 KeyWaitLog::KeyWaitLog(const char*) {}
 KeyWaitLog::~KeyWaitLog() = default;
 void KeyWaitLog::noteWait() { ++waits_; }
@@ -80,34 +83,37 @@ std::string kindOtherThanFile(const struct stat& status) {
 
 }  // namespace
 
-KeyWaitLog::KeyWaitLog(const char* path) {
-  if (path == nullptr || path[0] == '\0') return;
+int openAidFile(const char* path, std::string& problem) {
+  problem.clear();
+  if (path == nullptr || path[0] == '\0') return -1;
   const std::string named = path;
   struct stat status {};
   // Nothing but a regular file is opened at all: opening a FIFO waits for its reader, and a
   // device may act on being opened.
   if (lstat(path, &status) == 0 && !kindOtherThanFile(status).empty()) {
-    problem_ = named + " is " + kindOtherThanFile(status) + ", not a regular file";
-    return;
+    problem = named + " is " + kindOtherThanFile(status) + ", not a regular file";
+    return -1;
   }
   // What was checked may be swapped before the open: the open itself follows no link and
   // waits for no reader, and what it opened is checked again.
   const int fd = open(path, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
   if (fd < 0) {
     const int error = errno;
-    problem_ = named + (error == ELOOP ? std::string(" is a symbolic link, not a regular file")
-                        : error == ENXIO ? std::string(" is not a regular file")
-                                         : ": " + std::string(std::strerror(error)));
-    return;
+    problem = named + (error == ELOOP ? std::string(" is a symbolic link, not a regular file")
+                       : error == ENXIO ? std::string(" is not a regular file")
+                                        : ": " + std::string(std::strerror(error)));
+    return -1;
   }
   if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_nlink != 1) {
-    problem_ = named + (S_ISREG(status.st_mode) && status.st_nlink > 1 ? " has other names (hard links)"
-                                                                       : " is not a regular file");
+    problem = named + (S_ISREG(status.st_mode) && status.st_nlink > 1 ? " has other names (hard links)"
+                                                                      : " is not a regular file");
     close(fd);
-    return;
+    return -1;
   }
-  fd_ = fd;
+  return fd;
 }
+
+KeyWaitLog::KeyWaitLog(const char* path) { fd_ = openAidFile(path, problem_); }
 
 KeyWaitLog::~KeyWaitLog() {
   if (fd_ >= 0) close(fd_);
@@ -127,7 +133,7 @@ FixedClock& environmentClock() {
 }
 
 KeyWaitLog& environmentKeyWaitLog() {
-  static KeyWaitLog log(aidVariable("VORLANE_KEY_WAITS"));
+  static KeyWaitLog log(testAidVariable("VORLANE_KEY_WAITS"));
   [[maybe_unused]] static const bool said = [] {
     if (!log.problem().empty()) std::fprintf(stderr, "vorlane: no key waits are noted: %s\n", log.problem().c_str());
     return true;

@@ -52,6 +52,15 @@ class KeyWaitLog {
   std::string problem_;
 };
 
+// The value of a test aid's variable that names a file to write or a program to start: none in
+// a set-user-ID or set-group-ID copy of the program.
+const char* testAidVariable(const char* name);
+
+// Opens `path` to append to as a test aid's file: a regular file of that one name, or a new one
+// created where nothing stands, never through a symbolic link nor waiting on a FIFO. Returns
+// the descriptor, or -1 with `problem` saying why (empty when no path was named).
+int openAidFile(const char* path, std::string& problem);
+
 // The process's own, from its environment. The key wait log is opened on the first call, which
 // says in one line on standard error when the file it names cannot be the log; a console calls
 // it as it is made, so the line comes before any screen.

@@ -1,6 +1,7 @@
 #include "platform/audio/speaker.hpp"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "platform/console.hpp"
 #include "platform/sdl/quiet_standard_error.hpp"
 #include "platform/sdl/sdl_library.hpp"
+#include "platform/test_aids.hpp"
 
 namespace vorlane {
 namespace {
@@ -27,7 +29,11 @@ using sdl::QuietStandardError;
 
 Speaker::Speaker(Opening opening, std::chrono::milliseconds closeWhenIdleFor)
     : opening_(opening), closeAfter_(closeWhenIdleFor) {
-  if (const char* path = std::getenv("VORLANE_TONE_LOG"); path != nullptr && *path != '\0') toneLogPath_ = path;
+  // Opened now, before any screen, so that a file that cannot be the log is said in one line
+  // that nothing draws over.
+  std::string problem;
+  toneLog_ = openAidFile(testAidVariable("VORLANE_TONE_LOG"), problem);
+  if (!problem.empty()) std::fprintf(stderr, "vorlane: no tone log is written: %s\n", problem.c_str());
   if (opening == Opening::AtOnce) startOpening(false);
 }
 
@@ -59,9 +65,12 @@ Speaker::~Speaker() {
 // and one for each tone: its pitch (0 for a rest), where it starts and ends and where the
 // device's clock stood when the game asked for it, in ms of that clock.
 void Speaker::writeToneLog() const {
-  if (toneLogPath_.empty() || rate_ <= 0) return;
-  std::FILE* file = std::fopen(toneLogPath_.c_str(), "a");
-  if (file == nullptr) return;
+  if (toneLog_ < 0) return;
+  std::FILE* file = rate_ > 0 ? fdopen(toneLog_, "a") : nullptr;
+  if (file == nullptr) {
+    close(toneLog_);
+    return;
+  }
   const double ms = 1000.0 / rate_;
   std::fprintf(file, "clock %.3f\n", bufferSamples_ * ms);
   for (const PlacedTone& tone : placed_) {
@@ -269,7 +278,7 @@ void Speaker::playTone(int hz, float ticks) {
   const bool rest = hz <= 0 || hz == kSilenceHz;
   // Keeps the tone's length in silence, on the game's own clock.
   const auto inSilence = [&] {
-    if (!toneLogPath_.empty()) placed_.push_back(PlacedTone{false, rest ? 0 : hz, 0, 0, 0});
+    if (toneLog_ >= 0) placed_.push_back(PlacedTone{false, rest ? 0 : hz, 0, 0, 0});
     std::this_thread::sleep_until(toneEnd);
   };
   startOpening(opening_ == Opening::OnFirstUse);
@@ -331,7 +340,7 @@ void Speaker::playTone(int hz, float ticks) {
   const std::int64_t called = voice_.position();
   // A rest, and anything the device cannot reproduce, sounds as silence of that length.
   const std::int64_t end = voice_.queue(rest ? 0.0 : static_cast<double>(hz), samples);
-  if (!toneLogPath_.empty()) {
+  if (toneLog_ >= 0) {
     const std::int64_t length = restOpened >= 0 ? restOpened : samples;
     placed_.push_back(PlacedTone{true, rest ? 0 : hz, end - length, end, called});
   }

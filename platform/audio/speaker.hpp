@@ -116,7 +116,7 @@ class Speaker {
     std::int64_t end;     // the sample at which it has sounded
     std::int64_t called;  // the samples rendered when the game asked for it
   };
-  std::string toneLogPath_;
+  int toneLog_ = -1;  // the file's descriptor, opened as the speaker is made
   std::vector<PlacedTone> placed_;
   void writeToneLog() const;
 };

@@ -319,26 +319,35 @@ def stand(path, what, precious, absent):
 
 
 def case_aid_files(binary):
-    # The key wait log where a FIFO nobody reads or a link stands: the game never waits on it
-    # nor writes through it; one line says the log is off, and the game plays to its end.
+    # The key wait log and the speaker's tone log where a FIFO nobody reads or a link stands:
+    # the game never waits on them nor writes through them; one line for each says it is off,
+    # and the game plays to its end. The sound is on (SDL's dummy device), so the speaker has
+    # tones to write when the game ends.
     for what, kind in (("a FIFO nobody reads", "a FIFO"), ("a link to a precious file", "a symbolic link"),
                        ("a dangling link", "a symbolic link")):
         work = tempfile.mkdtemp(prefix="vorlane-e2e-")
-        waits, precious, absent = (os.path.join(work, name) for name in ("waits", "precious", "absent"))
+        waits, tones, precious, absent = (os.path.join(work, name) for name in ("waits", "tones", "precious", "absent"))
         with open(precious, "w") as f:
             f.write("precious contents\n")
         stand(waits, what, precious, absent)
-        pane = Pane(binary, 80, 25, env="VORLANE_KEY_WAITS='%s'" % waits)
+        stand(tones, what, precious, absent)
+        pane = Pane(binary, 80, 25,
+                    env="SDL_AUDIODRIVER=dummy VORLANE_KEY_WAITS='%s' VORLANE_TONE_LOG='%s'" % (waits, tones))
         try:
-            to_board(pane, at_top_left=False)
+            through_title(pane)
+            pane.keys("y")
+            pane.wait_for("Do you need instructions? Y=Yes N=No")
+            pane.keys("n")
+            pane.wait_for("48 cards left")
             quit_and_leave(pane)
             joined = pane.tmux("capture-pane", "-p", "-J", "-t", "e2e")
             lines = [line for line in joined.split("\n") if line.startswith("vorlane:")]
-            expect(lines == ["vorlane: no key waits are noted: %s is %s, not a regular file" % (waits, kind)],
-                   "%s: not the one line that says the log is off: %r" % (what, lines), pane)
+            expect(lines == ["vorlane: no key waits are noted: %s is %s, not a regular file" % (waits, kind),
+                             "vorlane: no tone log is written: %s is %s, not a regular file" % (tones, kind)],
+                   "%s: not the one line for each aid that says it is off: %r" % (what, lines), pane)
             expect(open(precious).read() == "precious contents\n", "%s: the precious file was written" % what, pane)
             expect(not os.path.exists(absent), "%s: the dangling link's target was created" % what, pane)
-            print("  %s: %s" % (what, lines[0]))
+            print("  %s: %s" % (what, " / ".join(lines)))
         finally:
             pane.close()
             shutil.rmtree(work, ignore_errors=True)
