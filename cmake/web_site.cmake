@@ -1,9 +1,12 @@
 # The web page as a static folder, VORLANE_SITE_DIR: the program (vorlane.js, vorlane.wasm),
 # the page's own files and its icons from the icon generator, stamped with one build's id,
 # with the list of them (build_list.json), the service worker and a gzip copy of each
-# (web_site.py, with zopfli). Nothing else is written there.
+# (web_site.py, with terser and zopfli). Nothing else is written there.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_program(VORLANE_ZOPFLI zopfli REQUIRED DOC "zopfli, which makes the site's gzip copies")
+find_program(VORLANE_SITE_NODE NAMES node nodejs REQUIRED DOC "Node.js, which runs terser on the site's scripts")
+find_path(VORLANE_TERSER_DIR terser/package.json PATHS /usr/share/nodejs /usr/lib/nodejs REQUIRED NO_CMAKE_FIND_ROOT_PATH
+  DOC "The folder that holds terser (Debian's node-terser), which makes the site's scripts smaller")
 set(VORLANE_WEB_ICON_SIZES 64 192 512)
 set(site_icon_dir ${CMAKE_CURRENT_BINARY_DIR}/icons)
 set(site_icons "")
@@ -22,9 +25,10 @@ set(site_program ${VORLANE_PROGRAM_DIR}/vorlane.js ${VORLANE_PROGRAM_DIR}/vorlan
 add_custom_command(
   OUTPUT ${VORLANE_SITE_DIR}/build_list.json
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/web_site.py ${VORLANE_SITE_DIR}
-          ${VORLANE_SERVICE_WORKER_TEMPLATE} ${VORLANE_ZOPFLI} ${VORLANE_PAGE_FILES} ${site_icons} ${site_program}
+          ${VORLANE_SERVICE_WORKER_TEMPLATE} ${VORLANE_ZOPFLI} ${VORLANE_SITE_NODE}
+          ${VORLANE_TERSER_DIR} ${VORLANE_PAGE_FILES} ${site_icons} ${site_program}
   DEPENDS ${VORLANE_PAGE_FILES} ${site_icons} vorlane ${VORLANE_SERVICE_WORKER_TEMPLATE}
-          ${CMAKE_SOURCE_DIR}/cmake/web_site.py
+          ${CMAKE_SOURCE_DIR}/cmake/web_site.py ${CMAKE_SOURCE_DIR}/cmake/web_minify.cjs
   COMMENT "Assembling the site as one build"
   VERBATIM)
 add_custom_target(vorlane_site ALL DEPENDS ${VORLANE_SITE_DIR}/build_list.json)

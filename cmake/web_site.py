@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """Assembles the web page's site folder from the build's files, as one build:
 
+- the scripts (the page's, the program's and the service worker's) are made smaller with
+  terser (web_minify.cjs, run by Node.js with NODE_PATH at TERSER_DIR, the folder that holds it);
 - every file gets the build's id, a digest of all of them as built: the page's loader and
   the page (page_loading.js, index.html, where they say @VORLANE_BUILD@), the program's script (vorlane.js, a first
   line that hands the id to the loader before anything of it runs) and the program
@@ -13,7 +15,7 @@
 
 Whatever else is in the folder (files of an earlier build) is removed.
 
-Usage: web_site.py SITE_DIR SERVICE_WORKER_TEMPLATE ZOPFLI FILE...
+Usage: web_site.py SITE_DIR SERVICE_WORKER_TEMPLATE ZOPFLI NODE TERSER_DIR FILE...
 """
 import hashlib
 import json
@@ -70,10 +72,24 @@ def gzip_copy(zopfli, path):
     write(path + ".gz", compressed)
 
 
+def minified(node, terser_dir, scripts):
+    """The scripts {name: bytes} made smaller, each by itself."""
+    script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "web_minify.cjs")
+    request = json.dumps({name: data.decode("utf-8") for name, data in scripts.items()}).encode()
+    done = subprocess.run([node, script], input=request, stdout=subprocess.PIPE, check=True,
+                          env=dict(os.environ, NODE_PATH=terser_dir))
+    return {name: text.encode("utf-8") for name, text in json.loads(done.stdout).items()}
+
+
 def main():
-    site, template, zopfli, files = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
+    site, template, zopfli, node, terser_dir = sys.argv[1:6]
+    files = sys.argv[6:]
     sources = {os.path.basename(path): open(path, "rb").read() for path in files}
-    worker_template = open(template, "rb").read()
+    scripts = {name: data for name, data in sources.items() if name.endswith(".js")}
+    scripts["service_worker.js"] = open(template, "rb").read()
+    scripts = minified(node, terser_dir, scripts)
+    worker_template = scripts.pop("service_worker.js")
+    sources.update(scripts)
     digest = hashlib.sha256()
     for name in sorted(sources):
         digest.update(("%s:%s\n" % (name, hashlib.sha256(sources[name]).hexdigest())).encode())

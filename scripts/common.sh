@@ -22,9 +22,9 @@ VORLANE_TEST_PACKAGES+=(stress-ng)
 # The fuzz targets: clang and its libFuzzer runtime (scripts/fuzz, which CI runs).
 VORLANE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 VORLANE_TEST_PACKAGES+=("${VORLANE_FUZZ_PACKAGES[@]}")
-# The web page: emscripten builds it, zopfli makes its gzip copies, and its tests drive
-# chromium headless.
-VORLANE_WEB_PACKAGES=(emscripten zopfli)
+# The web page: emscripten builds it, terser makes its scripts smaller, zopfli its gzip
+# copies, and its tests drive chromium headless.
+VORLANE_WEB_PACKAGES=(emscripten node-terser zopfli)
 VORLANE_WEB_TEST_PACKAGES=(chromium)
 
 vorlane_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
