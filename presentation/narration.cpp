@@ -15,16 +15,37 @@ std::string count(int cards) { return std::to_string(cards) + (cards == 1 ? " ca
 
 std::string columnName(int column) { return "column " + std::to_string(column); }
 
+// Only a dealt row brings a tenth card, and the game ends on it.
+bool tenthCardMet(const GameState& s) {
+  return std::any_of(s.columnCounts.begin() + 1, s.columnCounts.end(), [](int n) { return n > kShownSlots; });
+}
+
 // The count under the deck picture, as the last redraw wrote it: none runs once a card has
 // been asked of the exhausted deck, and a tenth card stops the redraw before the count.
 int cardsLeft(const GameState& s) {
-  const bool tenthCard =
-      std::any_of(s.columnCounts.begin() + 1, s.columnCounts.end(), [](int n) { return n > kShownSlots; });
-  return kDeckSize - std::min(s.dealtCount, kDeckSize) + (tenthCard ? kColumnsOfCards : 0);
+  return kDeckSize - std::min(s.dealtCount, kDeckSize) + (tenthCardMet(s) ? kColumnsOfCards : 0);
+}
+
+// Whether the screen shows the card just dealt to `column`: a tenth card stops the redraw of
+// its row where the redraw meets it, and a column it had not reached still shows the board as
+// it was before the deal.
+bool dealtCardShown(const GameState& s, int column) {
+  if (!tenthCardMet(s)) return true;
+  for (const RedrawStep& step : planRedraw(s, 1, kColumnsOfCards, s.tallestColumn)) {
+    if (step.kind == RedrawStep::Kind::TenthCard) {
+      return column < step.column || (column == step.column && s.columnCounts[column] < step.row);
+    }
+  }
+  return true;
+}
+
+// The cards of a column that the screen shows, from the top.
+int shownCount(const GameState& s, int column) {
+  return dealtCardShown(s, column) ? s.columnCounts[column] : s.columnCounts[column] - 1;
 }
 
 std::string describeColumn(const GameState& s, int column) {
-  const int n = s.columnCounts[column];
+  const int n = shownCount(s, column);
   std::string out = "Column " + std::to_string(column);
   if (n == 0) return out + ": empty.";
   out += ", top to bottom: ";
@@ -119,8 +140,22 @@ void tellDealtRow(Game& game) {
   GameState& s = game.state;
   // The board replaces whatever text screen was kept.
   s.screenWords.clear();
-  std::string out = "Dealt the ";
   const int first = s.dealtCount - kColumnsOfCards + 1;
+  if (tenthCardMet(s)) {
+    // The redraw stopped at the tenth card: only the cards it drew are told, and the count
+    // under the deck was not rewritten.
+    for (int c = 1; c <= kColumnsOfCards; ++c) {
+      if (!dealtCardShown(s, c)) continue;
+      std::string out = "Dealt the ";
+      out += cardName(s.dealOrder[first + c - 1]);
+      out += " to ";
+      out += columnName(c);
+      out += '.';
+      game.console.tell(out);
+    }
+    return;
+  }
+  std::string out = "Dealt the ";
   for (int c = 1; c <= kColumnsOfCards; ++c) {
     if (c > 1) out += c == kColumnsOfCards ? " and " : ", ";
     out += cardName(s.dealOrder[first + c - 1]);

@@ -22,7 +22,11 @@
 // Telling::kEvent, what just happened on the board:
 //   deal      "Dealt the " card ", " card ", " card " and " card ". " N " cards left."
 //             one card to the bottom of each column, columns 1 to 4 in this order; N is the
-//             count under the deck (a tenth card ends the game before it is rewritten)
+//             count under the deck
+//   cut deal  "Dealt the " card " to column " C "."
+//             a row that brings a tenth card: the redraw stops at it, so only the cards it
+//             drew before are told, one sentence each (none when it stopped in column 1), and
+//             the count under the deck stays as it was; "TOO MANY CARDS... GAME OVER!" follows
 //   pointer   "Column " C ": " card ", " count "."  |  "Column " C ": empty."
 //             the pointer now stands over column C, whose bottom card and count these are:
 //             at the start of every turn (column 1) and after each step left or right
@@ -40,6 +44,7 @@
 //                  " " N " cards left." [" " kept]
 //     column = "Column " C ", top to bottom: " card (", " card)* "."  |  "Column " C ": empty."
 //     kept   = the end of the game as shown: e.g. "YOU LOSE! PLAY AGAIN? Y=Yes N=No"
+//     (after a cut deal each column as the screen shows it: without the cards not drawn)
 //     (the pointer is left out where the screen shows none: once Enter has ended the game)
 //   elsewhere      the words of the screen again (the title, a question, a page)
 #pragma once

@@ -173,6 +173,9 @@ class Player:
             for c in range(4):
                 self.columns[c].append(card(m.group(c + 1)))
             self.left = int(m.group(5))
+        elif m := re.fullmatch(r"Dealt the (.+) to column (\d)\.", line):
+            # A row cut short by a tenth card: only the cards drawn are told.
+            self.columns[int(m.group(2)) - 1].append(card(m.group(1)))
         elif m := re.fullmatch(r"Column (\d): (.+), (\d+) cards?\.", line):
             self.pointer = int(m.group(1))
             column = self.columns[self.pointer - 1]

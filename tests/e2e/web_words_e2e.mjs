@@ -86,6 +86,10 @@ class BlindPlayer {
       this.check(live === 'polite', `a deal was told ${live}`);
       for (let c = 0; c < 4; ++c) this.cols[c].push(card(m[1 + 2 * c], m[2 + 2 * c]));
       this.left = Number(m[9]);
+    } else if ((m = new RegExp(`^Dealt the ${kCard} to column ([1-4])\\.$`).exec(sentence))) {
+      // A row cut short by a tenth card: only the cards drawn are told.
+      this.check(live === 'polite', `a deal was told ${live}`);
+      this.cols[Number(m[3]) - 1].push(card(m[1], m[2]));
     } else if ((m = new RegExp(`^Column ([1-4]): (?:${kCard}, (\\d+) cards?|empty)\\.$`).exec(sentence))) {
       this.check(live === 'polite', `a pointer move was told ${live}`);
       this.pointer = Number(m[1]);
@@ -161,12 +165,7 @@ class BlindPlayer {
   async compare(where) {
     const screen = await this.player.screen();
     const shown = this.kit.columns(screen);
-    // The tenth card of a column ends the game inside the redraw of its row, so the screen
-    // may not show that row whole; the words tell the row as dealt.
-    const believed = this.ended !== 'TOO MANY CARDS... GAME OVER!' ? this.cols
-      : this.cols.map((cards, c) => cards.slice(0, Math.max(shown[c].length, cards.length - 1)));
-    const tenth = this.cols.some((cards) => cards.length === 10);
-    this.check(boardText(believed) === boardText(shown) && (tenth || believed === this.cols),
+    this.check(boardText(this.cols) === boardText(shown),
       `${where}: the words make the board\n    ${boardText(this.cols)}\n  the screen shows\n    ${boardText(shown)}`);
     if (!this.ended) {
       this.check(this.kit.pointerAt(screen) === this.pointer, `${where}: the words put the pointer over column ` +

@@ -12,9 +12,11 @@
 #include "core/card.hpp"
 #include "display/board_colours.hpp"
 #include "display/board_frame.hpp"
+#include "flow/column_update.hpp"
 #include "flow/player_turn.hpp"
 #include "flow/program_flow.hpp"
 #include "platform/keys.hpp"
+#include "presentation/narration.hpp"
 #include "tests/support/board_pictures.hpp"
 #include "tests/support/played_game.hpp"
 #include "tests/support/screen.hpp"
@@ -49,6 +51,21 @@ Board boardOf(const GameState& s) {
     for (int r = 1; r <= s.columnCounts[c]; ++r) board[c].push_back(nameOf(s.tableau[r][c]));
   }
   return board;
+}
+
+bool tenthCardDealt(const GameState& s) {
+  return std::any_of(s.columnCounts.begin(), s.columnCounts.end(), [](int n) { return n > 9; });
+}
+
+// The board as the screen shows it. A tenth card stops the redraw of its row where the redraw
+// meets it, so a column it did not reach shows one card fewer than the tableau holds.
+Board shownBoard(const VirtualConsole& con, const GameState& s) {
+  GameState shown = s;
+  for (int c = 1; c <= kColumnsOfCards; ++c) {
+    if (!testing::columnShowsItsCards(con, shown, c) && tenthCardDealt(s)) --shown.columnCounts[c];
+    EXPECT_TRUE(testing::columnShowsItsCards(con, shown, c));
+  }
+  return boardOf(shown);
 }
 
 std::string show(const Board& board) {
@@ -101,6 +118,7 @@ struct BlindPlayer {
     }
     static const std::regex dealt("Dealt the " + kCard + ", " + kCard + ", " + kCard + " and " + kCard +
                                   "\\. (\\d+) cards left\\.");
+    static const std::regex cut("Dealt the " + kCard + " to column ([1-4])\\.");
     static const std::regex column("Column ([1-4]): (?:empty|" + kCard + ", (\\d+) cards?)\\.");
     static const std::regex removed("Removed the " + kCard + " from column ([1-4])\\. (?:Its bottom card is the " +
                                     kCard + "|The column is now empty)\\.");
@@ -111,6 +129,8 @@ struct BlindPlayer {
     if (std::regex_match(w, m, dealt)) {
       for (int c = 1; c <= kColumnsOfCards; ++c) board[c].push_back(m[c]);
       cardsLeft = std::stoi(m[5]);
+    } else if (std::regex_match(w, m, cut)) {
+      board[std::stoi(m[2])].push_back(m[1]);
     } else if (std::regex_match(w, m, column)) {
       pointer = std::stoi(m[1]);
       expectColumn(pointer, m[2], m[3].matched ? std::stoi(m[3]) : 0, w);
@@ -278,17 +298,77 @@ TEST(NarratedGame, ADealIsToldOnceDrawnAndATenthCardBeforeItsMessage) {
   EXPECT_EQ(told[2], (Told{kEvent, "Column 1: 2 of diamonds, 1 card."}));
   EXPECT_EQ(told[3],
             (Told{kEvent, "Dealt the 6 of diamonds, 7 of clubs, 8 of spades and 9 of hearts. 44 cards left."}));
+  // The tenth row gives every column its tenth card: the redraw stops in column 1 before it
+  // draws any of them, so no card of that row is told.
   const std::vector<Told> end(told.end() - 3, told.end());
-  EXPECT_EQ(end,
-            (std::vector<Told>{
-                {kEvent, "Dealt the queen of diamonds, king of clubs, ace of spades and 2 of hearts. 16 cards left."},
-                {kAlert, "TOO MANY CARDS... GAME OVER!"},
-                {kScreen, "PLAY AGAIN? Y=Yes N=No"}}));
-  ASSERT_EQ(countsShown.size(), 10u);
+  EXPECT_TRUE(end[0].words.starts_with("Column 1: ") && end[0].words.ends_with(", 9 cards.")) << end[0].words;
+  EXPECT_EQ(end[1], (Told{kAlert, "TOO MANY CARDS... GAME OVER!"}));
+  EXPECT_EQ(end[2], (Told{kScreen, "PLAY AGAIN? Y=Yes N=No"}));
+  ASSERT_EQ(countsShown.size(), 9u);
   EXPECT_EQ(countsShown[0], "48 cards left") << "the row is told once it is drawn";
   EXPECT_EQ(countsShown[8], "16 cards left");
-  EXPECT_EQ(countsShown[9], "16 cards left") << "the tenth card stopped the redraw before the count, and the words "
-                                                "say the count shown";
+}
+
+TEST(NarratedGame, ARowCutShortByATenthCardIsToldAsTheScreenShowsIt) {
+  // Column `tall` holds nine cards and the others three; the row dealt gives it its tenth.
+  // The redraw stops at the tenth slot of column 1, so only column 1's new card is ever
+  // drawn, and only when column 1 is not the tall one; the count under the deck stays.
+  struct Case {
+    int tall;
+    std::vector<Told> told;
+    std::string described;
+  };
+  const Case cases[] = {
+      {1,
+       {{kAlert, "TOO MANY CARDS... GAME OVER!"}, {kScreen, "PLAY AGAIN? Y=Yes N=No"}},
+       "Column 1, top to bottom: ace of hearts, 2 of diamonds, 3 of clubs, 4 of spades, 5 of hearts, 6 of diamonds, 7 "
+       "of clubs, 8 of spades, 9 of hearts. Column 2, top to bottom: 10 of diamonds, jack of clubs, queen of spades. "
+       "Column 3, top to bottom: king of hearts, ace of diamonds, 2 of clubs. Column 4, top to bottom: 3 of spades, 4 "
+       "of hearts, 5 of diamonds. 16 cards left. TOO MANY CARDS... GAME OVER! PLAY AGAIN? Y=Yes N=No"},
+      {3,
+       {{kEvent, "Dealt the ace of hearts to column 1."},
+        {kAlert, "TOO MANY CARDS... GAME OVER!"},
+        {kScreen, "PLAY AGAIN? Y=Yes N=No"}},
+       "Column 1, top to bottom: ace of hearts, 2 of diamonds, 3 of clubs, ace of hearts. Column 2, top to bottom: 4 "
+       "of spades, 5 of hearts, 6 of diamonds. Column 3, top to bottom: 7 of clubs, 8 of spades, 9 of hearts, 10 of "
+       "diamonds, jack of clubs, queen of spades, king of hearts, ace of diamonds, 2 of clubs. Column 4, top to "
+       "bottom: 3 of spades, 4 of hearts, 5 of diamonds. 16 cards left. TOO MANY CARDS... GAME OVER! PLAY AGAIN? Y=Yes "
+       "N=No"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("the tenth card in column " + std::to_string(c.tall));
+    GameFixture f;
+    f.game.state.soundAnswer = "N";
+    std::vector<std::vector<CardCode>> columns(4);
+    int next = 0;
+    for (int k = 1; k <= 4; ++k) {
+      for (int i = 0; i < (k == c.tall ? 9 : 3); ++i, ++next)
+        columns[k - 1].push_back(cardCode(next % 13 + 1, next % 4 + 1));
+    }
+    drawBoardFrame(f.game);
+    layOutColumns(f.game, columns, 36);
+    for (int k = 1; k <= 4; ++k) f.game.state.dealOrder[37 + k - 1] = cardCode(k, 1);
+    f.console.setWordsShown(true);
+    f.console.setDescriber([&] { return describeScreen(f.game.state, false); });
+    VirtualConsole atQuestion;
+    f.console.onTold = [&](VirtualConsole& con, const Told& told) {
+      if (told.words == "PLAY AGAIN? Y=Yes N=No") con.requestDescription();
+      if (told.how == kDescription) atQuestion.video() = con.video();
+    };
+    f.console.typeWhenWaiting("N");
+    dealNextRow(f.game);
+    EXPECT_THROW(redrawColumns(f.game), ProgramEnded);
+    std::vector<Told> told = f.console.told();
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), (Told{kDescription, c.described}));
+    told.pop_back();
+    EXPECT_EQ(told, c.told);
+    for (int k = 1; k <= 4; ++k) {
+      GameState shown = f.game.state;
+      if (!(k == 1 && c.tall != 1)) --shown.columnCounts[k];
+      EXPECT_TRUE(testing::columnShowsItsCards(atQuestion, shown, k)) << "column " << k << " as described";
+    }
+  }
 }
 
 // Runs the program from its start with the keys typed one at a time as it waits, asking for
@@ -408,8 +488,7 @@ TEST(NarratedGame, WordsChangeNoScreenToneOrPauseAndNoneAreToldWhenOff) {
 void expectTheScreenShows(const VirtualConsole& con, const GameState& s, const Told& told) {
   const std::string& w = told.words;
   const bool boardChanged = w.starts_with("Dealt") || w.starts_with("Removed") || w.starts_with("Moved");
-  const bool tenthCard = std::any_of(s.columnCounts.begin(), s.columnCounts.end(), [](int n) { return n > 9; });
-  for (int c = 1; boardChanged && !tenthCard && c <= kColumnsOfCards; ++c) {
+  for (int c = 1; boardChanged && !tenthCardDealt(s) && c <= kColumnsOfCards; ++c) {
     EXPECT_TRUE(testing::columnShowsItsCards(con, s, c)) << w;
   }
   if (told.how == kAlert) {
@@ -417,7 +496,7 @@ void expectTheScreenShows(const VirtualConsole& con, const GameState& s, const T
                               : w == "ILLEGAL MOVE"               ? rowBytes(con, 21, 14, 12)
                                                                   : rowBytes(con, 21, 16, 9);
     EXPECT_EQ(shown, w);
-  } else if (w.rfind("Dealt", 0) == 0) {
+  } else if (w.rfind("Dealt", 0) == 0 && w.ends_with(" cards left.")) {
     const std::string count = w.substr(w.rfind(". ") + 2, 2);
     EXPECT_EQ(rowBytes(con, 17, 14, 2), (count.back() == ' ' ? " " + count.substr(0, 1) : count)) << w;
   } else if (w.rfind("Column", 0) == 0 && told.how == kEvent) {
@@ -439,9 +518,11 @@ struct BlindGame {
     };
     played.atEveryWait = [this](PlayedGame& g) {
       const GameState& s = g.game.state;
-      EXPECT_EQ(show(blind.board), show(boardOf(s))) << "wait " << g.waits;
+      EXPECT_EQ(show(blind.board), show(shownBoard(g.console, s))) << "wait " << g.waits;
       EXPECT_EQ(blind.pointer, s.pointerColumn) << "wait " << g.waits;
-      EXPECT_EQ(blind.cardsLeft, kDeckSize - s.dealtCount) << "wait " << g.waits;
+      // The count under the deck is not rewritten for a row that brought a tenth card.
+      EXPECT_EQ(blind.cardsLeft, kDeckSize - s.dealtCount + (tenthCardDealt(s) ? kColumnsOfCards : 0))
+          << "wait " << g.waits;
       if (g.waits % 5 == 0) g.console.requestDescription();
     };
     played.chooseKey = [this](PlayedGame& g) { return player.choose(g.game.state); };
@@ -480,7 +561,8 @@ TEST(NarratedGame, APlayerWhoSeesNothingRebuildsTheBoardFromTheWordsThroughWhole
     const BlindGame g(seed);
     ASSERT_TRUE(g.played.reachedPlayAgain);
     EXPECT_EQ(g.blind.faults, std::vector<std::string>{});
-    EXPECT_EQ(show(g.blind.board), show(boardOf(g.played.game.state))) << "the last row told";
+    EXPECT_EQ(show(g.blind.board), show(shownBoard(g.played.promptScreen, g.played.game.state)))
+        << "the last row told as shown";
     EXPECT_GT(g.blind.descriptions, 1);
     const VirtualConsole& end = g.played.promptScreen;
     std::string verdict;
