@@ -1,7 +1,9 @@
 // vorlane: picks a front-end from the command line (the game itself takes no options; the
 // front-ends are the table of app/front_ends.cpp) and runs the game on it; anything that went
 // wrong is reported in one line.
+#include <fcntl.h>
 #include <getopt.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -94,9 +96,25 @@ bool parseScale(const char* text, int& scale) {
   return true;
 }
 
+// A standard descriptor that was closed when the program started is held on /dev/null, opened
+// for reading only: input then ends at once and output fails as on a closed descriptor, while
+// no descriptor the program opens itself (the wake-up pipe of a console, a file) can take its
+// number and be taken for the player's input or output.
+void holdClosedStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int held = open("/dev/null", O_RDONLY | O_NOCTTY);
+    if (held >= 0 && held != fd) {
+      dup2(held, fd);
+      close(held);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  holdClosedStandardDescriptors();
   // getopt_long names the program in its messages by argv[0]: the game's own name, as in ours.
   static char programName[] = "vorlane";
   if (argc > 0) argv[0] = programName;

@@ -98,7 +98,20 @@ def main():
         if closed.returncode != 1 or b"vorlane: write error: Bad file descriptor" not in closed.stderr:
             failures += 1
             print(f"FAIL: vorlane {args[0]} >&-: status {closed.returncode}, stderr {closed.stderr!r}")
-    checked = len(CASES) + 4
+    # Line by line with its input or its output closed: the input ends at once, the output has
+    # gone, and either ends the game as a hang-up does (nothing the program opens itself is
+    # taken for the closed descriptor, which would leave it waiting on itself).
+    for redirect in ("<&-", ">&-", "<&- >&- 2>&-"):
+        try:
+            closed = subprocess.run(["sh", "-c", f'"$0" --lines {redirect}', binary], stdin=subprocess.DEVNULL,
+                                    capture_output=True, timeout=30, env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
+            status = closed.returncode
+        except subprocess.TimeoutExpired:
+            status = "none within 30 s"
+        if status != 129:
+            failures += 1
+            print(f"FAIL: vorlane --lines {redirect}: status {status} (want 129)")
+    checked = len(CASES) + 7
     print(f"command line: {checked} cases, {failures} failing")
     return 1 if failures else 0
 
