@@ -141,13 +141,35 @@ vorlane_node_packages_need_npm() {
 }
 
 # Whether node_modules/ holds every package of package.json at the version it pins (a
-# checkout made before a package was added, or pinned anew, needs npm ci again).
+# checkout made before a package was added, or pinned anew, needs npm ci again). Bash alone:
+# it runs before anything else is known to be installed.
 vorlane_node_packages_installed() {
-  local name version installed
-  while read -r name version; do
-    installed=$(sed -n 's/^  "version": "\(.*\)",*$/\1/p' "$vorlane_root/node_modules/$name/package.json" 2>/dev/null)
-    [ "$installed" = "$version" ] || return 1
-  done < <(sed -n '/"devDependencies"/,/}/s/^ *"\([^"]*\)": "\([^"]*\)".*/\1 \2/p' "$vorlane_root/package.json")
+  local line installed listed=0 in_list=0
+  [ -f "$vorlane_root/package.json" ] || return 1
+  while IFS= read -r line; do
+    if [[ $line == *'"devDependencies"'* ]]; then
+      in_list=1
+    elif [ "$in_list" = 1 ] && [[ $line == *'}'* ]]; then
+      break
+    elif [ "$in_list" = 1 ] && [[ $line =~ \"([^\"]+)\":\ *\"([^\"]+)\" ]]; then
+      listed=1
+      installed=$(vorlane_node_package_version "${BASH_REMATCH[1]}")
+      [ "$installed" = "${BASH_REMATCH[2]}" ] || return 1
+    fi
+  done <"$vorlane_root/package.json"
+  [ "$listed" = 1 ]
+}
+
+# The version of an installed npm package, from its package.json ("" when it is not there).
+vorlane_node_package_version() {
+  local line
+  [ -f "$vorlane_root/node_modules/$1/package.json" ] || return 0
+  while IFS= read -r line; do
+    if [[ $line =~ ^\ \ \"version\":\ *\"([^\"]+)\" ]]; then
+      echo "${BASH_REMATCH[1]}"
+      return 0
+    fi
+  done <"$vorlane_root/node_modules/$1/package.json"
 }
 
 # The npm packages of the browser tests (playwright-core, which drives the system's chromium

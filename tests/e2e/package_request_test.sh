@@ -16,7 +16,7 @@ fail() {
 }
 
 mkdir -p "$work/repo" "$work/bin"
-cp -r "$source_dir/scripts" "$work/repo/"
+cp -r "$source_dir/scripts" "$source_dir/package.json" "$work/repo/"
 for tool in bash dirname; do ln -s "$(command -v "$tool")" "$work/bin/$tool"; done
 cat >"$work/bin/dpkg-query" <<'STUB'
 #!/bin/sh
@@ -75,9 +75,24 @@ installs=$(grep '^install ' <<<"$log")
   fail "as root, apt-get was run with:
 $log"
 
-# With the npm packages already installed, npm is not needed.
-mkdir -p "$work/repo/node_modules/playwright-core"
-touch "$work/repo/node_modules/playwright-core/package.json"
+# Each npm package of package.json, installed at the version it pins.
+install_node_package() {
+  mkdir -p "$work/repo/node_modules/$1"
+  printf '{\n  "name": "%s",\n  "version": "%s",\n  "scripts": {\n    "version": "echo x"\n  }\n}\n' "$1" "$2" \
+    >"$work/repo/node_modules/$1/package.json"
+}
+pinned=$(grep -A10 '"devDependencies"' "$source_dir/package.json" | grep -o '"[^"]*": "[^"]*"' | tr -d '"' | tr -d ':')
+
+# With one npm package of package.json missing (a checkout from before it was added), npm is
+# still needed to install it.
+while read -r name version; do install_node_package "$name" "$version"; done <<<"$(tail -n +2 <<<"$pinned")"
+run 1000 "libgtest-dev npm" scripts/test
+grep -qxF "  sudo apt-get install -y libgtest-dev npm" <<<"$out" || fail "with a package of node_modules missing, \
+scripts/test asks:
+$out"
+
+# With every npm package installed at its version, npm is not needed.
+while read -r name version; do install_node_package "$name" "$version"; done <<<"$pinned"
 run 1000 "libgtest-dev npm" scripts/test
 grep -qxF "  sudo apt-get install -y libgtest-dev" <<<"$out" || fail "with node_modules, scripts/test asks:
 $out"
