@@ -130,6 +130,13 @@ LinesConsole::~LinesConsole() { close(); }
 void LinesConsole::open() {
   // The audio opens at the first tone, so a game without sound never loads it.
   if (tuning_.sound) speaker_.emplace(Speaker::Opening::OnFirstUse);
+  // A reader that stops (a pager, head) makes the next line's write fail instead of ending the
+  // game at once: the output gone then ends it as the terminal gone does, its modes given back.
+  // Ignored first, SIGPIPE is left alone by the signals caught below.
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  if (struct sigaction found{}; sigaction(SIGPIPE, &ignore, &found) == 0) savedPipe_ = found;
   signals_.emplace(inputFd_);
   if (!typed_) return;
   if (termios modes{}; tcgetattr(inputFd_, &modes) == 0) shellModes_ = modes;
@@ -143,6 +150,8 @@ void LinesConsole::close() {
   giveKeyboardBack();
   signals_.reset();
   speaker_.reset();
+  if (savedPipe_) sigaction(SIGPIPE, &*savedPipe_, nullptr);
+  savedPipe_.reset();
 }
 
 void LinesConsole::takeKeyboard() {

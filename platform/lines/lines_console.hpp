@@ -6,6 +6,7 @@
 // script's keys are not dropped as keys typed ahead. The speaker sounds as in the terminal.
 #pragma once
 
+#include <signal.h>
 #include <termios.h>
 
 #include <optional>
@@ -83,9 +84,10 @@ class LinesConsole : public Console {
   std::optional<Speaker> speaker_;
   std::optional<terminal::TerminalSignals> signals_;
   std::optional<terminal::InputDecoder> decoder_;
-  std::optional<termios> shellModes_;  // the terminal's modes as the shell left them
-  std::string pendingInput_;           // bytes read of lines not yet taken
-  bool skippingLine_ = false;          // in a line too long to be a key, until its end
+  std::optional<termios> shellModes_;          // the terminal's modes as the shell left them
+  std::optional<struct sigaction> savedPipe_;  // SIGPIPE as it was found, ignored meanwhile
+  std::string pendingInput_;                   // bytes read of lines not yet taken
+  bool skippingLine_ = false;                  // in a line too long to be a key, until its end
   bool inputEnded_ = false;
   bool outputFailed_ = false;
 };

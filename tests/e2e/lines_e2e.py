@@ -6,11 +6,12 @@ player who knows the rules would) and plays whole games. At every wait for a key
 it believes must be the board the game holds: the same game, with the same clock and keys, is
 played again on the virtual console by vorlane_lines_truth, which prints the real board at
 each wait. Then the faults: a flood of keys, bytes that are no key, a closed input and every
-signal that ends a program, each ending as in the terminal, with its modes given back; and a stop and continue
-from outside, after which the game takes its own modes back.
+signal that ends a program, each ending as in the terminal, with its modes given back; the output
+going away (its reader stopped, or full); and a stop and continue from outside, after which the
+game takes its own modes back.
 
     lines_e2e.py VORLANE LINES_TRUTH CASE
-    cases: win_pipe, loss_pty, flood, invalid_bytes, closed_input, signals, continued
+    cases: win_pipe, loss_pty, flood, invalid_bytes, closed_input, output_gone, signals, continued
 """
 import fcntl
 import os
@@ -35,8 +36,9 @@ RANKS = {"ace": 1, "jack": 11, "queen": 12, "king": 13, **{str(n): n for n in ra
 SUITS = {"hearts": 1, "diamonds": 2, "clubs": 3, "spades": 4}
 # Keys as a terminal sends them, for the player on a pseudo-terminal.
 TYPED = {"Left": b"\x1b[D", "Right": b"\x1b[C", "Up": b"\x1b[A", "Down": b"\x1b[B", "Enter": b"\r", "?": b"?"}
-# Signals whose default action ends a program, beside the faults.
-ENDING = ["SIGTERM", "SIGHUP", "SIGINT", "SIGQUIT", "SIGUSR1", "SIGUSR2", "SIGALRM", "SIGPIPE", "SIGVTALRM",
+# Signals whose default action ends a program, beside the faults. (SIGPIPE is ignored: the output
+# gone is told by the write that fails, see case_output_gone.)
+ENDING = ["SIGTERM", "SIGHUP", "SIGINT", "SIGQUIT", "SIGUSR1", "SIGUSR2", "SIGALRM", "SIGVTALRM",
           "SIGPROF", "SIGXCPU", "SIGXFSZ", "SIGTRAP", "SIGSYS", "SIGIO"]
 
 
@@ -52,7 +54,9 @@ def card(name):
 class Game:
     """The real program on a pipe or a pseudo-terminal, and what it has said so far."""
 
-    def __init__(self, binary, mode, clock=WIN_CLOCK):
+    def __init__(self, binary, mode, clock=WIN_CLOCK, output=None):
+        """`output`, on a pseudo-terminal: "pipe" for the output read through a pipe, or a
+        file opened for it, instead of the terminal."""
         self.mode = mode
         self.dir = tempfile.TemporaryDirectory()
         self.waits_file = os.path.join(self.dir.name, "waits")
@@ -71,9 +75,13 @@ class Game:
                 os.setsid()
                 fcntl.ioctl(0, termios.TIOCSCTTY, 0)
 
-            self.process = subprocess.Popen([binary, "--lines"], stdin=self.slave, stdout=self.slave,
+            read_end, stdout = os.pipe() if output == "pipe" else (self.master, output or self.slave)
+            self.process = subprocess.Popen([binary, "--lines"], stdin=self.slave, stdout=stdout,
                                             stderr=subprocess.PIPE, env=env, preexec_fn=own_terminal)
-            self.out = self.master
+            if output == "pipe":
+                os.close(stdout)
+                os.set_blocking(self.master, False)
+            self.out = read_end
         os.set_blocking(self.out, False)
         self.lines = []
 
@@ -386,6 +394,23 @@ def case_closed_input(binary, truth):
                 raise Failure(f"the terminal closed: status {got}")
         if game.stderr():
             raise Failure(f"the end of the input said something: {game.stderr()!r}")
+
+
+def case_output_gone(binary, truth):
+    # The output going away ends the game as the terminal going away does (status 129), the
+    # keyboard's modes given back and nothing said: a reader that stops after a line (as
+    # `vorlane --lines | head -1` does) and an output that takes nothing (/dev/full).
+    with open("/dev/full", "wb") as full:
+        for what, output in (("the reader gone", "pipe"), ("a full output", full)):
+            game = Game(binary, "pty", output=output)
+            if output == "pipe":
+                game.until(lambda: "VORLANE. Press any key to continue." in game.lines, "the title's line")
+                os.close(game.out)
+                game.out = game.master
+                game.send("Enter")  # the sound question is the line no one takes
+            expect_status(game, 128 + signal.SIGHUP, what)
+            if game.stderr():
+                raise Failure(f"{what}: the end said something: {game.stderr()!r}")
 
 
 def case_signals(binary, truth):
