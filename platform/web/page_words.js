@@ -1,7 +1,9 @@
 // The game in words, for a player who cannot see the screen: the program's sentences in the
-// page's live regions (what happens politely, what interrupts at once), the current screen's
-// text kept to be read again, and the page's own way to ask for the whole board: the
-// "Describe the board" control and the D key (or ?), which the game never receives.
+// page's live regions (what happens politely, what interrupts at once, the screen now shown
+// politely after them, so that a verdict comes before its question in reading order too), the
+// current screen's text kept as the game's description to be read again, and the page's own
+// way to ask for the whole board: the "Describe the board" control and the D key (or ?), which
+// the game never receives.
 /* global Module */
 'use strict';
 
@@ -9,6 +11,8 @@ vorlanePage.words = (() => {
   const probe = window.vorlane;
   const messages = document.getElementById('words-messages');
   const alerts = document.getElementById('words-alerts');
+  const screens = document.getElementById('words-screens');
+  // Hidden, so that the screen's words are read once in the page: the game's description.
   const screenText = document.getElementById('words-screen');
   const describeButton = document.getElementById('describe');
   // The program's kinds of telling, in its order.
@@ -19,27 +23,52 @@ vorlanePage.words = (() => {
   // What one key brings is a few sentences; a region keeps no more than this many of them,
   // so a flood of requests cannot grow the page.
   const kKept = 12;
+  // The line of the screen now shown (none on the board), and whether it was told before the
+  // key the program read last: such a line has been said, and may go as soon as the screen does.
+  let shownLine = null;
+  let shownSaid = false;
 
   function append(region, words) {
     const line = document.createElement('p');
     line.textContent = words;
     region.appendChild(line);
     while (region.childElementCount > kKept) region.firstElementChild.remove();
+    return line;
+  }
+
+  // The screen now shown is `words` ('' for the board). A line said before this key goes with
+  // its screen; one told since stays until the next key, so that it is still said.
+  function show(words) {
+    if (shownLine && shownSaid) shownLine.remove();
+    shownLine = words ? append(screens, words) : null;
+    shownSaid = false;
+    screenText.textContent = words;
   }
 
   function tell(words, how) {
-    // The board replaces the text screen it followed (its first deal is an event).
-    if (how === kScreen || how === kEvent) screenText.textContent = how === kScreen ? words : '';
-    if (how === kAlert) append(alerts, words);
-    else append(messages, words);
+    if (how === kScreen) {
+      show(words);
+    } else if (how === kDescription && shownLine && words === screenText.textContent) {
+      // The screen's words asked for again: a new line says them again, in place of the old.
+      shownSaid = true;
+      show(words);
+    } else {
+      // The board replaces the text screen it followed (its first deal is an event).
+      if (how === kEvent && shownLine) show('');
+      append(how === kAlert ? alerts : messages, words);
+    }
     if (how === kDescription) probe.descriptions++;
   }
 
-  // The program has read a key: what the regions hold from here on is what that key brought.
-  // (A removed line is not spoken again; a sentence said twice is two lines, both spoken.)
+  // The program has read a key: what the regions hold from here on is what that key brought,
+  // and the screen still shown. (A removed line is not spoken again; a sentence said twice is
+  // two lines, both spoken.)
   function keyRead() {
     messages.replaceChildren();
     alerts.replaceChildren();
+    // The screen's line is left where it is: put back, it would be said again.
+    for (const line of [...screens.children]) if (line !== shownLine) line.remove();
+    shownSaid = true;
   }
 
   // Asks for the board in words: answered once at the program's next wait for a key, however

@@ -16,6 +16,14 @@ const card = (rank, suit) => ({ rank: kRankWords[rank] || Number(rank), suit: kS
 const cardText = (c) => `${c.rank}${c.suit}`;
 const boardText = (cols) => cols.map((cards, i) => `${i + 1}: ${cards.map(cardText).join(' ')}`).join(' | ');
 
+// The lines of the screen's region, marked (a property: the page is not changed), and then
+// whether each is one marked before: a line put in anew is said again, one left is not.
+const markScreenLines = (page) => page.evaluate(() => {
+  for (const line of document.getElementById('words-screens').children) line.old = true;
+});
+const screenLinesMarked = (page) => page.evaluate(() => [...document.getElementById('words-screens').children]
+  .map((line) => line.old === true));
+
 // What a screen reader is given: the page's accessibility tree, read as chromium builds it.
 class Listener {
   constructor(page) {
@@ -28,7 +36,7 @@ class Listener {
   }
 
   // The lines of each live region, the game's own node (its name and the screen text it is
-  // described by) and whether the canvas is hidden.
+  // described by), whether the canvas is hidden, and every text of the page in reading order.
   async hear() {
     const { nodes } = await this.cdp.send('Accessibility.getFullAXTree');
     const byId = new Map(nodes.map((node) => [node.nodeId, node]));
@@ -48,7 +56,14 @@ class Listener {
     const { root } = await this.cdp.send('DOM.getDocument', { depth: 0 });
     const { nodeId } = await this.cdp.send('DOM.querySelector', { nodeId: root.nodeId, selector: '#screen' });
     const canvas = (await this.cdp.send('Accessibility.getPartialAXTree', { nodeId, fetchRelatives: false })).nodes[0];
-    return { messages: region('Game messages'), alerts: region('Game alerts'),
+    const reading = [];
+    const read = (node) => {
+      if (!node) return;
+      if (value(node.role) === 'StaticText' && !node.ignored) reading.push(value(node.name));
+      for (const id of node.childIds || []) read(byId.get(id));
+    };
+    read(nodes.find((n) => value(n.role) === 'RootWebArea'));
+    return { messages: region('Game messages'), alerts: region('Game alerts'), screens: region('Game screen'), reading,
       game: game ? { name: value(game.name), description: value(game.description), focused: property(game, 'focused') } : null,
       canvasHidden: !!canvas.ignored, names: nodes.filter((n) => !n.ignored).map((n) => value(n.name)) };
   }
@@ -121,13 +136,15 @@ class BlindPlayer {
     }
   }
 
-  // The words that the last key brought, from both regions, in the order of each.
+  // The words that the last key brought, from every region, in the order of each (a new
+  // game's shuffle, a screen, before its first deal).
   async listen() {
     const heard = await this.listener.hear();
     this.check(heard.canvasHidden, 'the canvas is not hidden from assistive technology');
-    this.check(heard.messages.live === 'polite' && heard.alerts.live === 'assertive',
-      `the regions are ${heard.messages.live} and ${heard.alerts.live}`);
+    this.check(heard.messages.live === 'polite' && heard.alerts.live === 'assertive' && heard.screens.live === 'polite',
+      `the regions are ${heard.messages.live}, ${heard.alerts.live} and ${heard.screens.live}`);
     for (const line of heard.alerts.lines) this.believe(line, 'assertive');
+    for (const line of heard.screens.lines) this.believe(line, 'polite');
     for (const line of heard.messages.lines) this.believe(line, 'polite');
     return heard;
   }
@@ -135,6 +152,15 @@ class BlindPlayer {
   async press(key) {
     await this.player.press(key);
     return this.listen();
+  }
+
+  // What a reader browsing the page meets: each of `sentences` once, in this order.
+  readOnce(heard, sentences, where) {
+    const at = sentences.map((sentence) => heard.reading.indexOf(sentence));
+    const once = sentences.every((sentence, i) => at[i] >= 0 && heard.reading.lastIndexOf(sentence) === at[i]);
+    this.check(once && at.every((index, i) => i === 0 || at[i - 1] < index), `${where}: the page reads ` +
+      `${JSON.stringify(heard.reading.filter((text) => sentences.includes(text)))}, not each of ` +
+      `${JSON.stringify(sentences)} once in this order`);
   }
 
   // The player of the recorded games: removes every card it can, moves the best card into an
@@ -206,17 +232,29 @@ async function caseWords(kit, chromium, site, options) {
     await player.load();
     await player.untilWaiting();
     let heard = await blind.listen();
-    blind.check(heard.messages.lines.includes('VORLANE. Press any key to continue.'), 'no title in words');
+    blind.check(heard.screens.lines.includes('VORLANE. Press any key to continue.'), 'no title in words');
+    blind.readOnce(heard, ['VORLANE. Press any key to continue.'], 'the title');
     blind.check(heard.game && heard.game.focused && /D describes the board/.test(heard.game.name),
       `the game's node is ${JSON.stringify(heard.game)}`);
     blind.check(!heard.names.some((name) => /The game screen/.test(name)), 'the canvas still has its name');
     heard = await blind.press('Space');
-    blind.check(heard.messages.lines.includes('Do you want sound? Y=Yes N=No'), 'no sound question in words');
+    blind.check(heard.screens.lines.includes('Do you want sound? Y=Yes N=No'), 'no sound question in words');
+    blind.readOnce(heard, ['Do you want sound? Y=Yes N=No'], 'the sound question');
+    // A key the question does not take asks it again: said again, a new line in place of the
+    // old, and still once in the page.
+    await markScreenLines(player.page);
+    heard = await blind.press('x');
+    const renewed = (await screenLinesMarked(player.page)).every((old) => !old);
+    blind.check(renewed && heard.screens.lines.length === 1 && heard.game.description === 'Do you want sound? Y=Yes N=No',
+      `after a key the question does not take, its region holds ${JSON.stringify(heard.screens.lines)} (a new ` +
+      `line: ${renewed})`);
+    blind.readOnce(heard, ['Do you want sound? Y=Yes N=No'], 'the sound question asked again');
     // The question is there to be read again: the game's node is described by it.
     blind.check(heard.game.description === 'Do you want sound? Y=Yes N=No', `the game is described by ` +
       `'${heard.game.description}' at the sound question`);
     heard = await blind.press('n');
     blind.check(heard.game.description === 'Do you need instructions? Y=Yes N=No', 'no instructions question in words');
+    blind.readOnce(heard, ['Do you need instructions? Y=Yes N=No'], 'the instructions question');
     // Each instruction page is its words, to be read again: the screen's text in reading order.
     // Y comes with a key typed ahead, which the first page drops unread: its words stay.
     const waits = await player.probe('keyWaits');
@@ -231,9 +269,10 @@ async function caseWords(kit, chromium, site, options) {
       blind.check(pages < 4, 'more than four instruction pages');
       const screen = await player.screen();
       const shown = screen.text.replace(/[^\x20-\x7e]/g, ' ').replace(/\s+/g, ' ').trim();
-      blind.check(heard.game.description === shown && heard.messages.lines.includes(shown),
-        `page ${pages + 1}: the game is described by '${heard.game.description}', the messages hold ` +
-        `${JSON.stringify(heard.messages.lines)}, the screen shows '${shown}'`);
+      blind.check(heard.game.description === shown && heard.screens.lines.includes(shown),
+        `page ${pages + 1}: the game is described by '${heard.game.description}', the screen's region holds ` +
+        `${JSON.stringify(heard.screens.lines)}, the screen shows '${shown}'`);
+      blind.readOnce(heard, [shown], `page ${pages + 1}`);
       heard = await blind.press('Space');
     }
     for (const [i, game] of games.entries()) {
@@ -241,6 +280,7 @@ async function caseWords(kit, chromium, site, options) {
       blind.check(verdict === game.verdict, `game ${i + 1} ended in ${verdict}, not ${game.verdict}`);
       heard = await blind.listen();
       blind.check(heard.game.description === 'PLAY AGAIN? Y=Yes N=No', `the verdict's screen reads '${heard.game.description}'`);
+      blind.readOnce(heard, [verdict, 'PLAY AGAIN? Y=Yes N=No'], `game ${i + 1}'s verdict`);
       console.log(`  game ${i + 1}: ${verdict} from the words alone, ${blind.log.length} sentences heard so far`);
       if (i + 1 < games.length) {
         await player.page.evaluate((t) => { window.vorlaneFixedTime = t; }, games[i + 1].clock);
@@ -346,16 +386,22 @@ async function caseDescribe(kit, chromium, site, options) {
     await player.load();
     let screen = await player.untilWaiting();
     const descriptions = () => player.probe('descriptions');
-    // At the title D and ? are the page's: the title stays, and the screen's words are said again.
+    // At the title D and ? are the page's: the title stays, and the screen's words are said
+    // again, a new line in place of the old.
     let heard;
     for (const [i, key] of ['d', '?'].entries()) {
+      await markScreenLines(page);
       await page.keyboard.press(key);
       await page.waitForFunction((n) => window.vorlane.descriptions === n, i + 1);
       screen = await player.untilWaiting();
       kit.check(screen.mode === 'graphics', `${key} left the title: the game received it`);
       heard = await listener.hear();
-      kit.check(heard.messages.lines.at(-1) === 'VORLANE. Press any key to continue.', `${key} at the title said ` +
-        `'${heard.messages.lines.at(-1)}'`);
+      const title = 'VORLANE. Press any key to continue.';
+      const renewed = (await screenLinesMarked(page)).every((old) => !old);
+      kit.check(renewed && heard.screens.lines.length === 1 && heard.screens.lines[0] === title &&
+        heard.messages.lines.length === 0 && heard.reading.filter((text) => text === title).length === 1,
+        `${key} at the title left the screen's region ${JSON.stringify(heard.screens.lines)} (a new line: ${renewed}) ` +
+        `and the messages ${JSON.stringify(heard.messages.lines)}`);
     }
     screen = await player.press('Space');
     screen = await player.press('n');
