@@ -25,8 +25,8 @@ vorlanePage.controls = (() => {
   }
 
   function setSound(on) {
+    // A toggle keeps its name; whether it is pressed says whether the sound is on.
     soundButton.setAttribute('aria-pressed', on ? 'true' : 'false');
-    soundButton.setAttribute('aria-label', on ? 'Sound on: turn the sound off' : 'Sound off: turn the sound on');
     soundButton.title = on ? 'Turn the sound off' : 'Turn the sound on';
     soundButton.classList.toggle('off', !on);
     vorlanePage.speaker.setSoundOn(on);
@@ -51,7 +51,6 @@ vorlanePage.controls = (() => {
   function showFullScreen() {
     const on = document.fullscreenElement != null;
     fullScreenButton.setAttribute('aria-pressed', on ? 'true' : 'false');
-    fullScreenButton.setAttribute('aria-label', on ? 'Leave full screen' : 'Full screen');
     fullScreenButton.title = on ? 'Leave full screen (Esc)' : 'Full screen';
   }
 
@@ -73,8 +72,11 @@ vorlanePage.controls = (() => {
   // A new build has been kept whole: the game under way goes on, and the player may take the
   // new one when it suits them (every later visit starts it anyway).
   function offerUpdate() {
+    if (!updateButton.hidden) return;
     updateButton.hidden = false;
     probe.updateOffered = true;
+    // Said too, politely: a control that appears is not announced by itself.
+    vorlanePage.words.tell(`${updateButton.textContent}.`, 0);
   }
 
   function playAgain() {

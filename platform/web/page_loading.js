@@ -38,6 +38,11 @@ vorlanePage.loading = (() => {
     probe.state = 'failed';
     probe.failure = sentence;
     showNotice('VORLANE cannot start', sentence);
+    // The game's own element no longer offers keys to play, nor the page the board in words.
+    const game = document.getElementById('game');
+    game.setAttribute('aria-label', `VORLANE cannot start: ${sentence}`);
+    game.removeAttribute('aria-describedby');
+    document.getElementById('describe').hidden = true;
   }
 
   // What the site's Content-Security-Policy refused, as the browser reported it.

@@ -731,6 +731,9 @@ async function caseControls(chromium, site, options) {
     check(screen.has('48 cards left'), 'no board');
     await player.page.click('#sound');
     check((await player.page.getAttribute('#sound', 'aria-pressed')) === 'false', 'the sound control does not show off');
+    // A toggle's name stays; only its pressed state changes.
+    check((await player.page.getAttribute('#sound', 'aria-label')) === 'Sound' &&
+      (await player.page.getAttribute('#full-screen', 'aria-label')) === 'Full screen', 'a toggle changed its name');
     check(await player.page.evaluate(() => localStorage.getItem('vorlane.sound') === 'off'), 'sound off is not remembered');
     const mark = await player.toneMark();
     screen = await player.press('Enter');
@@ -912,6 +915,8 @@ async function caseBuilds(chromium, site, options) {
         await page.waitForFunction(() => window.vorlane.updateOffered === true, null, { timeout: 10000 });
         check(await page.isVisible('#update') &&
           (await page.textContent('#update')) === 'A new version is ready: reload', 'the new build is not offered');
+        check(await page.evaluate(() => [...document.querySelectorAll('#words-messages p')]
+          .some((line) => line.textContent === 'A new version is ready: reload.')), 'the offer is not said');
       }
       builds.push(await visit(player));
       check(builds[1] === next.build, `the visits after the new build played ${builds.join(', ')}`);
@@ -1057,6 +1062,10 @@ async function caseErrors(chromium, site, options) {
     check(await player.page.isVisible('#notice'), 'the failure is not shown');
     check(!runtimeText.test(await player.page.textContent('body')), `the page shows the runtime's text: ${text}`);
     check(text.split(/[.!?](\s|$)/).filter((part) => part && part.trim()).length === 1, `not one sentence: ${text}`);
+    // A screen reader on the game's element hears the failure, not the keys of a game.
+    const label = await player.page.getAttribute('#game', 'aria-label');
+    check(label === `VORLANE cannot start: ${text}`, `the game's element is named '${label}'`);
+    check(!(await player.page.isVisible('#describe')), 'Describe the board is offered with no game');
     return text;
   };
   const quiet = { ...options, errorsExpected: true };
