@@ -27,12 +27,18 @@ vorlanePage.words = (() => {
   // key the program read last: such a line has been said, and may go as soon as the screen does.
   let shownLine = null;
   let shownSaid = false;
+  // Where what is said politely goes: the messages, or once a screen has been told for this key,
+  // after it (a new game's shuffle, then its first deal), so that the page reads it as told.
+  let polite = messages;
 
   function append(region, words) {
     const line = document.createElement('p');
     line.textContent = words;
     region.appendChild(line);
-    while (region.childElementCount > kKept) region.firstElementChild.remove();
+    while (region.childElementCount > kKept) {
+      const first = region.firstElementChild;
+      (first === shownLine ? first.nextElementSibling : first).remove();
+    }
     return line;
   }
 
@@ -43,6 +49,7 @@ vorlanePage.words = (() => {
     shownLine = words ? append(screens, words) : null;
     shownSaid = false;
     screenText.textContent = words;
+    if (words) polite = screens;
   }
 
   function tell(words, how) {
@@ -55,7 +62,7 @@ vorlanePage.words = (() => {
     } else {
       // The board replaces the text screen it followed (its first deal is an event).
       if (how === kEvent && shownLine) show('');
-      append(how === kAlert ? alerts : messages, words);
+      append(how === kAlert ? alerts : polite, words);
     }
     if (how === kDescription) probe.descriptions++;
   }
@@ -66,6 +73,7 @@ vorlanePage.words = (() => {
   function keyRead() {
     messages.replaceChildren();
     alerts.replaceChildren();
+    polite = messages;
     // The screen's line is left where it is: put back, it would be said again.
     for (const line of [...screens.children]) if (line !== shownLine) line.remove();
     shownSaid = true;

@@ -136,16 +136,16 @@ class BlindPlayer {
     }
   }
 
-  // The words that the last key brought, from every region, in the order of each (a new
-  // game's shuffle, a screen, before its first deal).
+  // The words that the last key brought, from every region in the page's order, which is the
+  // order they were told in.
   async listen() {
     const heard = await this.listener.hear();
     this.check(heard.canvasHidden, 'the canvas is not hidden from assistive technology');
     this.check(heard.messages.live === 'polite' && heard.alerts.live === 'assertive' && heard.screens.live === 'polite',
       `the regions are ${heard.messages.live}, ${heard.alerts.live} and ${heard.screens.live}`);
+    for (const line of heard.messages.lines) this.believe(line, 'polite');
     for (const line of heard.alerts.lines) this.believe(line, 'assertive');
     for (const line of heard.screens.lines) this.believe(line, 'polite');
-    for (const line of heard.messages.lines) this.believe(line, 'polite');
     return heard;
   }
 
@@ -284,8 +284,11 @@ async function caseWords(kit, chromium, site, options) {
       console.log(`  game ${i + 1}: ${verdict} from the words alone, ${blind.log.length} sentences heard so far`);
       if (i + 1 < games.length) {
         await player.page.evaluate((t) => { window.vorlaneFixedTime = t; }, games[i + 1].clock);
-        await blind.press('y');
+        heard = await blind.press('y');
         blind.check(!blind.ended && blind.cols.every((cards) => cards.length === 1), 'Y did not deal a new game in words');
+        // The page reads the shuffle before the deal, as they were told.
+        blind.readOnce(heard, ['SHUFFLING... PLEASE WAIT', heard.reading.find((text) => text.startsWith('Dealt the '))],
+          `game ${i + 2}'s shuffle and deal`);
       }
     }
     await player.page.keyboard.press('n');
@@ -412,7 +415,7 @@ async function caseDescribe(kit, chromium, site, options) {
     await page.waitForFunction(() => window.vorlane.descriptions === 3);
     heard = await listener.hear();
     const shown = kit.columns(screen);
-    const said = heard.messages.lines.at(-1);
+    const said = [...heard.messages.lines, ...heard.screens.lines].at(-1);
     const m = /^Column 1, top to bottom: (.*)\. Column 2, top to bottom: (.*)\. Column 3, top to bottom: (.*)\. Column 4, top to bottom: (.*)\. The pointer is over column 1\. 48 cards left\.$/.exec(said);
     kit.check(m, `the board described as '${said}'`);
     const described = m.slice(1).map((list) => list.split(', ').map((words) => {
