@@ -172,8 +172,12 @@ void LinesConsole::giveKeyboardBack() {
 void LinesConsole::serviceSignals() {
   if (const int signal = signals_->stopSignal(); signal != 0) throw FrontEndLeft{signals::exitStatusFor(signal)};
   if (signals_->takeSuspend()) suspend();
-  // Stopped and continued from outside: the shell may have changed the terminal's modes.
-  if (signals_->takeContinued()) takeKeyboard();
+  // Stopped and continued from outside: the shell may have changed the terminal's modes. Back
+  // from the shell, the player hears where the game stands again, as the terminal redraws it.
+  if (signals_->takeContinued()) {
+    takeKeyboard();
+    requestDescription();
+  }
   signals_->takeResized();  // nothing is laid out on the screen's size
 }
 
@@ -186,6 +190,7 @@ void LinesConsole::suspend() {
   }
   signals_->stopProcess();
   takeKeyboard();
+  requestDescription();
 }
 
 void LinesConsole::readTypedKeys() {

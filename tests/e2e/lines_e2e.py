@@ -452,6 +452,9 @@ def case_continued(binary, truth):
     game.process.send_signal(signal.SIGCONT)
     game.until(lambda: termios.tcgetattr(game.slave)[3] & (termios.ECHO | termios.ICANON) == 0,
                "the game's own modes after the continue")
+    # Back from the shell, where the game stands is said again.
+    game.until(lambda: any(line.startswith("Column 1, top to bottom: ") for line in game.lines),
+               "the board said again after the continue")
     heard = len(game.lines)
     game.send("Right")
     game.until(lambda: any(line.startswith("Column 2: ") for line in game.lines[heard:]), "a step right")
